@@ -12,6 +12,8 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
+# The table of items and messages: tests name items as ITEMS.VM_PARAMETERS.
+sys.path.insert(0, str(HERE.parents[1] / "tools"))
 
 import harness  # noqa: E402
 

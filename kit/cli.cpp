@@ -9,15 +9,14 @@
 #include <filesystem>
 #include <string>
 
-#include "config.h"
 #include "cli.h"
+#include "config.h"
 #include "kit.h"
 
 static void usage(FILE *err)
 {
-    fprintf(err,
-            "usage: strix-kit build CONFIG.ini -o OUT.exe [--base LAUNCHER.exe]\n"
-            "       strix-kit show LAUNCHER.exe\n");
+    fprintf(err, "usage: strix-kit build CONFIG.ini -o OUT.exe [--base LAUNCHER.exe]\n"
+                 "       strix-kit show LAUNCHER.exe\n");
 }
 
 static std::string folderOf(const std::string &path)
@@ -84,8 +83,7 @@ static int build(const std::string &iniPath, const std::string &outPath,
         }
     }
     if (!readFile(basePath, baseBytes)) {
-        fprintf(err, "%s: cannot read the base launcher: %s\n", basePath.c_str(),
-                strerror(errno));
+        fprintf(err, "%s: cannot read the base launcher: %s\n", basePath.c_str(), strerror(errno));
         return 1;
     }
     std::vector<Problem> problems;

@@ -69,8 +69,8 @@ struct VersionKey {
 };
 // productVersion also gives FileVersion and the numbers of the fixed part.
 static const VersionKey versionKeys[] = {
-    {"productName", "ProductName"},       {"productVersion", "ProductVersion"},
-    {"companyName", "CompanyName"},       {"legalCopyright", "LegalCopyright"},
+    {"productName", "ProductName"},         {"productVersion", "ProductVersion"},
+    {"companyName", "CompanyName"},         {"legalCopyright", "LegalCopyright"},
     {"fileDescription", "FileDescription"},
 };
 
@@ -99,8 +99,8 @@ static bool parseColour(const std::string &s)
         size_t comma = s.find(',', start);
         if ((part < 2) != (comma != std::string::npos))
             return false;
-        std::string piece = s.substr(start, comma == std::string::npos ? std::string::npos
-                                                                       : comma - start);
+        std::string piece =
+            s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         size_t b = piece.find_first_not_of(' '), e = piece.find_last_not_of(' ');
         piece = b == std::string::npos ? "" : piece.substr(b, e - b + 1);
         long long v;
@@ -135,8 +135,8 @@ static bool parseDottedVersion(const std::string &s, uint16_t parts[4])
     size_t start = 0;
     for (int i = 0; i < 4; i++) {
         size_t dot = s.find('.', start);
-        std::string piece = s.substr(start, dot == std::string::npos ? std::string::npos
-                                                                     : dot - start);
+        std::string piece =
+            s.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         long long v;
         if (piece.empty() || piece[0] == '-' || piece[0] == '+' ||
             !parseInteger(piece, 0, 65535, v))
@@ -151,8 +151,8 @@ static bool parseDottedVersion(const std::string &s, uint16_t parts[4])
 
 static std::string joinPath(const std::string &dir, const std::string &path)
 {
-    bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\' ||
-                                      (path.size() > 1 && path[1] == ':'));
+    bool absolute =
+        !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
     if (absolute || dir.empty())
         return path;
     return dir + "/" + path;
@@ -189,9 +189,8 @@ static bool checkText(const IniEntry &e, size_t limit, std::u16string &wide,
         return false;
     }
     if ((size_t)units > limit) {
-        problems.push_back({e.line, e.key + ": " + std::to_string(units) +
-                                        " characters, at most " + std::to_string(limit) +
-                                        " allowed"});
+        problems.push_back({e.line, e.key + ": " + std::to_string(units) + " characters, at most " +
+                                        std::to_string(limit) + " allowed"});
         return false;
     }
     return true;
@@ -225,8 +224,8 @@ static void readLauncher(const IniSection &section, KitConfig &config,
         else if (item->kind == KIND_VERSION)
             ok = validJavaVersion(e.value);
         if (!ok) {
-            problems.push_back({e.line, e.key + " = " + e.value + ": expected " +
-                                            kindWords(item->kind)});
+            problems.push_back(
+                {e.line, e.key + " = " + e.value + ": expected " + kindWords(item->kind)});
             continue;
         }
         if (!wide.empty()) {
@@ -242,8 +241,7 @@ static void readMessages(const IniSection &section, KitConfig &config,
     for (const IniEntry &e : section.entries) {
         const MessageInfo *message = nullptr;
         for (size_t i = 0; i < launcherMessageCount; i++) {
-            if (e.key == launcherMessages[i].key ||
-                e.key == std::to_string(launcherMessages[i].id))
+            if (e.key == launcherMessages[i].key || e.key == std::to_string(launcherMessages[i].id))
                 message = &launcherMessages[i];
         }
         if (!message) {
@@ -289,9 +287,10 @@ static void readVersion(const IniSection &section, KitConfig &config,
                 key = &k;
         }
         if (!key) {
-            problems.push_back({e.line, "unknown key '" + e.key + "' in [version] (productName, "
-                                        "productVersion, companyName, legalCopyright, "
-                                        "fileDescription)"});
+            problems.push_back({e.line, "unknown key '" + e.key +
+                                            "' in [version] (productName, "
+                                            "productVersion, companyName, legalCopyright, "
+                                            "fileDescription)"});
             continue;
         }
         std::u16string wide;
@@ -325,8 +324,8 @@ static bool parseSystems(const std::string &value, unsigned &systems, std::strin
     size_t at = 0;
     while (at < value.size()) {
         size_t end = value.find_first_of(", ", at);
-        std::string word = value.substr(at, end == std::string::npos ? std::string::npos
-                                                                      : end - at);
+        std::string word =
+            value.substr(at, end == std::string::npos ? std::string::npos : end - at);
         at = end == std::string::npos ? value.size() : end + 1;
         if (word.empty())
             continue;
@@ -357,8 +356,8 @@ static void readManifestSection(const IniSection &section, KitConfig &config,
             m.utf8 = e.value == "1";
         } else if (e.key == "dpiAware") {
             if ((index = wordIndex(e.value, dpiWords, 3)) < 0)
-                problems.push_back({e.line, "dpiAware = " + e.value +
-                                                ": expected none, system or permonitorv2"});
+                problems.push_back(
+                    {e.line, "dpiAware = " + e.value + ": expected none, system or permonitorv2"});
             else
                 m.dpi = (DpiAwareness)index;
         } else if (e.key == "executionLevel") {
@@ -373,8 +372,9 @@ static void readManifestSection(const IniSection &section, KitConfig &config,
                 problems.push_back({e.line, "supportedOS = " + e.value + ": " + bad +
                                                 " (win7, win8, win81, win10)"});
         } else {
-            problems.push_back({e.line, "unknown key '" + e.key + "' in [manifest] (utf8, "
-                                        "dpiAware, executionLevel, supportedOS)"});
+            problems.push_back({e.line, "unknown key '" + e.key +
+                                            "' in [manifest] (utf8, "
+                                            "dpiAware, executionLevel, supportedOS)"});
         }
     }
 }
@@ -397,8 +397,9 @@ void configFromIni(const IniDocument &doc, const std::string &baseDir, KitConfig
         else if (section.name == "manifest")
             readManifestSection(section, config, problems);
         else
-            problems.push_back({section.line, "unknown section [" + section.name +
-                                                  "] (launcher, splash, messages, version, manifest)"});
+            problems.push_back(
+                {section.line, "unknown section [" + section.name +
+                                   "] (launcher, splash, messages, version, manifest)"});
     }
 }
 

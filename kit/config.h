@@ -9,8 +9,16 @@
 #include "ini.h"
 #include "resource_formats.h"
 
-enum ItemKind { KIND_TEXT, KIND_FLAG, KIND_NUMBER, KIND_COLOUR, KIND_FACE, KIND_PATH, KIND_LIST,
-                KIND_VERSION };
+enum ItemKind {
+    KIND_TEXT,
+    KIND_FLAG,
+    KIND_NUMBER,
+    KIND_COLOUR,
+    KIND_FACE,
+    KIND_PATH,
+    KIND_LIST,
+    KIND_VERSION
+};
 
 struct ItemInfo {
     uint16_t id;
@@ -29,8 +37,14 @@ extern const size_t launcherItemCount;
 extern const MessageInfo launcherMessages[];
 extern const size_t launcherMessageCount;
 
-enum { MAX_TEXT_UNITS = 2047, MAX_FACE_UNITS = 31, ITEM_APP_NAME_ID = 101,
-       ITEM_SPLASH_WIDTH_ID = 141, ITEM_SPLASH_HEIGHT_ID = 142, ERROR_DIALOG_ID = 101 };
+enum {
+    MAX_TEXT_UNITS = 2047,
+    MAX_FACE_UNITS = 31,
+    ITEM_APP_NAME_ID = 101,
+    ITEM_SPLASH_WIDTH_ID = 141,
+    ITEM_SPLASH_HEIGHT_ID = 142,
+    ERROR_DIALOG_ID = 101
+};
 
 struct KitConfig {
     StringMap texts; // items and messages, defaults filled in

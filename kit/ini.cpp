@@ -1,6 +1,9 @@
 #include "ini.h"
 
-static bool isBlank(char c) { return c == ' ' || c == '\t'; }
+static bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 static std::string trim(const std::string &s)
 {
@@ -156,9 +159,9 @@ bool iniQuote(const std::string &value, bool escapes, std::string &result)
             out.push_back(c);
         }
     }
-    bool quote = !value.empty() &&
-                 (isBlank(value.front()) || isBlank(value.back()) ||
-                  (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
+    bool quote =
+        !value.empty() && (isBlank(value.front()) || isBlank(value.back()) ||
+                           (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
     result = quote ? "\"" + out + "\"" : out;
     return true;
 }

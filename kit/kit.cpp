@@ -9,8 +9,7 @@ static const char *splashIconName = "ID_SPLASH_ICON";
 
 // Loads the splash files the INI names; problems carry the line naming them.
 static void loadSplashFiles(const KitConfig &config, Bytes &bitmap, int &width, int &height,
-                            Bytes &group, std::vector<Bytes> &icons,
-                            std::vector<Problem> &problems)
+                            Bytes &group, std::vector<Bytes> &icons, std::vector<Problem> &problems)
 {
     Bytes file;
     std::string why;
@@ -104,7 +103,8 @@ KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, co
         return KIT_BAD_BASE;
     }
     if (config.bitmapPath.empty()) {
-        const Resource *old = findResource(resources, resId(RT_BITMAP_ID), resText(splashBitmapName));
+        const Resource *old =
+            findResource(resources, resId(RT_BITMAP_ID), resText(splashBitmapName));
         if (!old || !packedBitmapSize(old->data, width, height)) {
             why = "the base launcher has no usable splash bitmap";
             return KIT_BAD_BASE;
@@ -125,15 +125,15 @@ KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, co
         return KIT_BAD_BASE;
     if (config.hasVersion) {
         removeType(resources, RT_VERSION_ID);
-        resources.push_back(Resource{resId(RT_VERSION_ID), resId(1), 0, 0,
-                                     buildVersionInfo(config.version)});
+        resources.push_back(
+            Resource{resId(RT_VERSION_ID), resId(1), 0, 0, buildVersionInfo(config.version)});
     }
     if (config.hasManifest) {
         removeType(resources, RT_MANIFEST_ID);
         if (manifestAsksForSomething(config.manifest)) {
             std::string xml = buildManifest(config.manifest);
-            resources.push_back(Resource{resId(RT_MANIFEST_ID), resId(1), 0, 0,
-                                         Bytes(xml.begin(), xml.end())});
+            resources.push_back(
+                Resource{resId(RT_MANIFEST_ID), resId(1), 0, 0, Bytes(xml.begin(), xml.end())});
         }
     }
     auto appName = config.texts.find(ITEM_APP_NAME_ID);
@@ -187,11 +187,13 @@ bool showLauncher(const Bytes &exe, std::string &ini, std::vector<std::string> &
         return false;
     std::string note;
     int width, height;
-    const Resource *bitmap = findResource(resources, resId(RT_BITMAP_ID), resText(splashBitmapName));
+    const Resource *bitmap =
+        findResource(resources, resId(RT_BITMAP_ID), resText(splashBitmapName));
     if (bitmap && packedBitmapSize(bitmap->data, width, height))
         note += "# the launcher holds a " + std::to_string(width) + "x" + std::to_string(height) +
                 " splash bitmap\n";
-    const Resource *group = findResource(resources, resId(RT_GROUP_ICON_ID), resText(splashIconName));
+    const Resource *group =
+        findResource(resources, resId(RT_GROUP_ICON_ID), resText(splashIconName));
     if (group && group->data.size() >= 6)
         note += "# and an icon of " + std::to_string(get16(&group->data[4])) + " image(s);\n";
     if (!note.empty())

@@ -2,4 +2,7 @@
 // shows the configuration inside an existing launcher.
 #include "cli.h"
 
-int main(int argc, char **argv) { return runKit(argc, argv, stdout, stderr); }
+int main(int argc, char **argv)
+{
+    return runKit(argc, argv, stdout, stderr);
+}

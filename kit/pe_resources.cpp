@@ -18,8 +18,14 @@ bool sameName(const ResName &a, const ResName &b)
     return a.name == b.name && (!a.name.empty() || a.id == b.id);
 }
 
-ResName resId(uint16_t id) { return ResName{id, {}}; }
-ResName resText(const char *ascii) { return ResName{0, asciiToUtf16(ascii)}; }
+ResName resId(uint16_t id)
+{
+    return ResName{id, {}};
+}
+ResName resText(const char *ascii)
+{
+    return ResName{0, asciiToUtf16(ascii)};
+}
 
 std::string describeName(const ResName &name)
 {
@@ -194,8 +200,8 @@ bool readPe(const Bytes &b, PeFile &pe, std::vector<Resource> &resources, std::s
     }
     uint32_t fileAlignment = get32(&b[pe.optionalOffset + 36]);
     uint32_t sectionAlignment = get32(&b[pe.optionalOffset + 32]);
-    if (fileAlignment < 512 || (fileAlignment & (fileAlignment - 1)) || sectionAlignment < fileAlignment ||
-        (sectionAlignment & (sectionAlignment - 1))) {
+    if (fileAlignment < 512 || (fileAlignment & (fileAlignment - 1)) ||
+        sectionAlignment < fileAlignment || (sectionAlignment & (sectionAlignment - 1))) {
         why = "unusual file or section alignment";
         return false;
     }
@@ -425,8 +431,7 @@ bool rebuildPe(const PeFile &pe, const std::vector<Resource> &resources, Bytes &
         bool holdsRelocations = relocRva && relocRva >= s.virtualAddress &&
                                 relocRva < s.virtualAddress + std::max(s.virtualSize, s.rawSize);
         if (!holdsRelocations && !(s.characteristics & SCN_DISCARDABLE)) {
-            why = "section " + std::to_string(i + 1) +
-                  " follows the resources and cannot be moved";
+            why = "section " + std::to_string(i + 1) + " follows the resources and cannot be moved";
             return false;
         }
     }
@@ -474,7 +479,8 @@ bool rebuildPe(const PeFile &pe, const std::vector<Resource> &resources, Bytes &
             continue;
         for (int i = r + 1; i < pe.sectionCount; i++) {
             Section s = sectionAt(pe, b, i);
-            if (at >= s.virtualAddress && at < s.virtualAddress + std::max(s.virtualSize, s.rawSize))
+            if (at >= s.virtualAddress &&
+                at < s.virtualAddress + std::max(s.virtualSize, s.rawSize))
                 set32(entry, (uint32_t)(at + shift[i]));
         }
     }
@@ -514,9 +520,8 @@ void removeResources(std::vector<Resource> &resources, const ResName &type, cons
 
 void removeType(std::vector<Resource> &resources, uint16_t type)
 {
-    resources.erase(std::remove_if(resources.begin(), resources.end(),
-                                   [&](const Resource &r) {
-                                       return r.type.name.empty() && r.type.id == type;
-                                   }),
-                    resources.end());
+    resources.erase(
+        std::remove_if(resources.begin(), resources.end(),
+                       [&](const Resource &r) { return r.type.name.empty() && r.type.id == type; }),
+        resources.end());
 }

@@ -221,7 +221,10 @@ static void beginNode(Bytes &out, size_t &start, uint16_t valueLength, uint16_t 
     padTo(out, 4);
 }
 
-static void endNode(Bytes &out, size_t start) { set16(&out[start], (uint32_t)(out.size() - start)); }
+static void endNode(Bytes &out, size_t start)
+{
+    set16(&out[start], (uint32_t)(out.size() - start));
+}
 
 Bytes buildVersionInfo(const VersionInfo &info)
 {
@@ -230,9 +233,19 @@ Bytes buildVersionInfo(const VersionInfo &info)
     beginNode(out, root, 52, 0, "VS_VERSION_INFO");
     uint32_t ms = ((uint32_t)info.parts[0] << 16) | info.parts[1];
     uint32_t ls = ((uint32_t)info.parts[2] << 16) | info.parts[3];
-    const uint32_t fixed[13] = {0xFEEF04BD, 0x00010000, ms, ls, ms, ls, 0x3F, 0,
-                                0x00040004 /* NT, 32-bit Windows */, 1 /* application */,
-                                0, 0, 0};
+    const uint32_t fixed[13] = {0xFEEF04BD,
+                                0x00010000,
+                                ms,
+                                ls,
+                                ms,
+                                ls,
+                                0x3F,
+                                0,
+                                0x00040004 /* NT, 32-bit Windows */,
+                                1 /* application */,
+                                0,
+                                0,
+                                0};
     for (uint32_t v : fixed)
         put32(out, v);
     beginNode(out, fileInfo, 0, 1, "StringFileInfo");
@@ -285,8 +298,8 @@ static bool readNode(const Bytes &d, size_t at, size_t limit, VersionNode &node)
     p = (p + 3) & ~(size_t)3;
     node.valueBegin = p > node.end ? node.end : p;
     size_t valueBytes = node.type == 1 ? (size_t)node.valueLength * 2 : node.valueLength;
-    node.valueEnd = inRange(node.end, node.valueBegin, valueBytes) ? node.valueBegin + valueBytes
-                                                                     : node.end;
+    node.valueEnd =
+        inRange(node.end, node.valueBegin, valueBytes) ? node.valueBegin + valueBytes : node.end;
     node.childrenBegin = (node.valueEnd + 3) & ~(size_t)3;
     if (node.childrenBegin > node.end)
         node.childrenBegin = node.end;
@@ -357,13 +370,13 @@ bool bitmapFromFile(const Bytes &f, Bytes &packed, int &width, int &height, std:
     uint32_t compression = get32(&f[30]);
     if (bits != 24 || compression != 0 || planes != 1) {
         why = "the bitmap must be an uncompressed (BI_RGB) 24-bit BMP (it has " +
-              std::to_string(bits) + " bits per pixel, compression " +
-              std::to_string(compression) + ")";
+              std::to_string(bits) + " bits per pixel, compression " + std::to_string(compression) +
+              ")";
         return false;
     }
     if (w <= 0 || h == 0 || w > 32767 || h > 32767 || h < -32767) {
-        why = "the bitmap's size " + std::to_string(w) + "x" + std::to_string(h) +
-              " is out of range";
+        why =
+            "the bitmap's size " + std::to_string(w) + "x" + std::to_string(h) + " is out of range";
         return false;
     }
     width = w;
@@ -447,8 +460,7 @@ bool iconFromFile(const Bytes &f, Bytes &group, std::vector<Bytes> &images, std:
 }
 
 const char *const dpiWords[3] = {"none", "system", "permonitorv2"};
-const char *const levelWords[4] = {"none", "asInvoker", "highestAvailable",
-                                   "requireAdministrator"};
+const char *const levelWords[4] = {"none", "asInvoker", "highestAvailable", "requireAdministrator"};
 // Windows 10 and 11 share one identifier.
 const SystemInfo supportedSystems[4] = {
     {OS_WIN7, "win7", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"},
@@ -464,8 +476,9 @@ bool manifestAsksForSomething(const ManifestOptions &o)
 
 std::string buildManifest(const ManifestOptions &o)
 {
-    std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                    "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\r\n";
+    std::string x =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\r\n";
     if (o.level != LEVEL_NONE)
         x += std::string("  <trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\">\r\n"
                          "    <security>\r\n"

@@ -42,8 +42,12 @@ bool iconFromFile(const Bytes &file, Bytes &group, std::vector<Bytes> &images, s
 // What an application manifest of a launcher declares. All off asks for no
 // manifest at all.
 enum DpiAwareness { DPI_NONE, DPI_SYSTEM, DPI_PER_MONITOR_V2 };
-enum ExecutionLevel { LEVEL_NONE, LEVEL_AS_INVOKER, LEVEL_HIGHEST_AVAILABLE,
-                      LEVEL_REQUIRE_ADMINISTRATOR };
+enum ExecutionLevel {
+    LEVEL_NONE,
+    LEVEL_AS_INVOKER,
+    LEVEL_HIGHEST_AVAILABLE,
+    LEVEL_REQUIRE_ADMINISTRATOR
+};
 enum { OS_WIN7 = 1, OS_WIN8 = 2, OS_WIN81 = 4, OS_WIN10 = 8 };
 
 struct ManifestOptions {

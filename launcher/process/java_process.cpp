@@ -22,8 +22,9 @@ static HANDLE openRedirectionFile(const char *fileName)
     char path[PATH_CAPACITY];
     resolvePath(path, fileName);
     // Read access too: the standard-error file is read back for the dialog.
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
+    HANDLE file =
+        CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE)
         reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "4");
     HANDLE inheritable;

@@ -8,8 +8,8 @@
 #include "config_ids.h"
 
 /* The error dialog. */
-#define IDD_ERROR_LOG              101
-#define IDC_ERROR_LOG_OK           2
-#define IDC_ERROR_LOG_TEXT         1000
+#define IDD_ERROR_LOG 101
+#define IDC_ERROR_LOG_OK 2
+#define IDC_ERROR_LOG_TEXT 1000
 
 #endif

@@ -35,8 +35,8 @@ static void createSplashFonts(HDC dc)
 {
     if (splashState.statusFont)
         return;
-    splashState.statusFont = createItemFont(dc, ITEM_STATUS_FONT_SIZE, ITEM_STATUS_FONT_WEIGHT,
-                                            ITEM_STATUS_FONT_NAME);
+    splashState.statusFont =
+        createItemFont(dc, ITEM_STATUS_FONT_SIZE, ITEM_STATUS_FONT_WEIGHT, ITEM_STATUS_FONT_NAME);
     splashState.versionFont = createItemFont(dc, ITEM_VERSION_FONT_SIZE, ITEM_VERSION_FONT_WEIGHT,
                                              ITEM_VERSION_FONT_NAME);
 }
@@ -60,8 +60,8 @@ static void paintSplash()
     // The image is loaded for each paint and released at once, so only the
     // fonts are held between paints.
     HDC imageDc = CreateCompatibleDC(dc);
-    HBITMAP image = (HBITMAP)LoadImageA(launcherInstance, "ID_SPLASH_BMP", IMAGE_BITMAP, 0, 0,
-                                        LR_DEFAULTCOLOR);
+    HBITMAP image =
+        (HBITMAP)LoadImageA(launcherInstance, "ID_SPLASH_BMP", IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
     HGDIOBJ previousImage = SelectObject(imageDc, image);
     BitBlt(offscreen, 0, 0, width, height, imageDc, 0, 0, SRCCOPY);
     SelectObject(imageDc, previousImage);
@@ -132,9 +132,9 @@ static void createSplashWindow()
     GetWindowRect(GetDesktopWindow(), &desktop);
     int x = centredOrigin(desktop.right - desktop.left, splashState.width);
     int y = centredOrigin(desktop.bottom - desktop.top, splashState.height);
-    splashState.window = CreateWindowExA(0, splashClassName, title, WS_POPUP, x, y,
-                                         splashState.width, splashState.height, 0, 0,
-                                         launcherInstance, 0);
+    splashState.window =
+        CreateWindowExA(0, splashClassName, title, WS_POPUP, x, y, splashState.width,
+                        splashState.height, 0, 0, launcherInstance, 0);
     splashState.statusFont = 0;
     splashState.created = true;
 }

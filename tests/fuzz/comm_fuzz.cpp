@@ -5,7 +5,8 @@
 
 #include "fuzz_support.h"
 
-namespace {
+namespace
+{
 
 std::vector<std::string> statuses;
 

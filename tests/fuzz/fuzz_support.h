@@ -14,18 +14,19 @@
 #include <vector>
 
 // Stops the run with a message; libFuzzer saves the input as a crash.
-#define FUZZ_CHECK(condition)                                                                  \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);      \
-            abort();                                                                           \
-        }                                                                                      \
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);          \
+            abort();                                                                               \
+        }                                                                                          \
     } while (0)
 
 // A NUL-terminated copy of some bytes, cut at the first zero byte among them
 // so that the block ends right after the terminator.
-class HeapText {
-public:
+class HeapText
+{
+  public:
     HeapText(const void *bytes, size_t size)
         : size_(strnlen(static_cast<const char *>(bytes), size)), block_(new char[size_ + 1])
     {
@@ -35,27 +36,46 @@ public:
     }
     explicit HeapText(const std::string &text) : HeapText(text.data(), text.size()) {}
 
-    char *get() const { return block_.get(); }
-    size_t size() const { return size_; }
-    std::string str() const { return std::string(block_.get(), size_); }
+    char *get() const
+    {
+        return block_.get();
+    }
+    size_t size() const
+    {
+        return size_;
+    }
+    std::string str() const
+    {
+        return std::string(block_.get(), size_);
+    }
 
-private:
+  private:
     size_t size_;
     std::unique_ptr<char[]> block_;
 };
 
 // An output buffer of exactly capacity bytes.
-class HeapBuffer {
-public:
+class HeapBuffer
+{
+  public:
     explicit HeapBuffer(size_t capacity) : capacity_(capacity), block_(new char[capacity])
     {
         memset(block_.get(), 0xbd, capacity);
     }
-    char *get() const { return block_.get(); }
-    size_t capacity() const { return capacity_; }
-    bool terminated() const { return memchr(block_.get(), 0, capacity_) != nullptr; }
+    char *get() const
+    {
+        return block_.get();
+    }
+    size_t capacity() const
+    {
+        return capacity_;
+    }
+    bool terminated() const
+    {
+        return memchr(block_.get(), 0, capacity_) != nullptr;
+    }
 
-private:
+  private:
     size_t capacity_;
     std::unique_ptr<char[]> block_;
 };
@@ -81,8 +101,9 @@ inline std::vector<std::string> splitFields(const uint8_t *data, size_t size, si
 
 // A small deterministic generator, seeded from the input, for choices such as
 // piece sizes that should vary from input to input.
-class InputRandom {
-public:
+class InputRandom
+{
+  public:
     InputRandom(const uint8_t *data, size_t size)
     {
         state_ = 1469598103934665603ull ^ size;
@@ -98,8 +119,11 @@ public:
         state_ ^= state_ << 17;
         return state_;
     }
-    size_t below(size_t bound) { return bound ? (size_t)(next() % bound) : 0; }
+    size_t below(size_t bound)
+    {
+        return bound ? (size_t)(next() % bound) : 0;
+    }
 
-private:
+  private:
     uint64_t state_;
 };

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(entry.second.size() <= MAX_TEXT_UNITS);
 
     std::vector<std::string> unwritable;
-    std::string shown = iniFromResources(config.texts, config.hasVersion ? &config.version : nullptr,
-                                         "", unwritable);
+    std::string shown = iniFromResources(
+        config.texts, config.hasVersion ? &config.version : nullptr, "", unwritable);
     FUZZ_CHECK(unwritable.empty()); // nothing read from one line holds a line break
     IniDocument again;
     KitConfig reread;

@@ -9,7 +9,8 @@
 #include <errno.h>
 #include <limits.h>
 
-namespace {
+namespace
+{
 
 // The C library's reading of a decimal number, clamped to int.
 int referenceNumber(const char *text)

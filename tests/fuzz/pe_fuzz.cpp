@@ -8,7 +8,8 @@
 
 #include "fuzz_support.h"
 
-namespace {
+namespace
+{
 
 Bytes wrapAsImage(const uint8_t *section, size_t size)
 {

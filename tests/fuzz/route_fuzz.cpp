@@ -4,7 +4,8 @@
 
 #include "fuzz_support.h"
 
-namespace {
+namespace
+{
 
 struct Routed {
     bool ok;
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     InputRandom random(data, size);
-    const size_t capacities[] = {0, 1, 2, 1 + random.below(16), 1 + random.below(full.text.size() + 2)};
+    const size_t capacities[] = {0, 1, 2, 1 + random.below(16),
+                                 1 + random.below(full.text.size() + 2)};
     for (size_t capacity : capacities) {
         const Routed small = route(tail.get(), capacity);
         FUZZ_CHECK(small.ok == full.ok);

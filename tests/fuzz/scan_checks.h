@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-typedef VersionScan (*VersionScanner)(const char *output, size_t length, char *version,
-                                      size_t cap);
+typedef VersionScan (*VersionScanner)(const char *output, size_t length, char *version, size_t cap);
 
 struct Scan {
     VersionScan result;
@@ -35,8 +34,8 @@ inline Scan scanWith(VersionScanner scanner, const std::string &output, size_t l
 // never changes once settled; a smaller version buffer takes the same version
 // when it fits.
 inline void checkGrowingOutput(VersionScanner scanner, const std::string &output,
-                               std::vector<size_t> lengths, const Scan &whole,
-                               size_t versionLength, size_t cap, InputRandom &random)
+                               std::vector<size_t> lengths, const Scan &whole, size_t versionLength,
+                               size_t cap, InputRandom &random)
 {
     for (int i = 0; i < 8; i++)
         lengths.push_back(random.below(output.size() + 1));

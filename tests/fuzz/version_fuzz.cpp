@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const char versionPrefix[] = "java version \"";
 const size_t versionPrefixLength = sizeof versionPrefix - 1;

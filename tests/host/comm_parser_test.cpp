@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> statuses;
 
@@ -20,8 +21,9 @@ void collectStatus(const char *text)
 
 // A communication buffer with guard bytes behind it, fed the way the watch
 // feeds it: new bytes are copied to bytes + received, then accepted.
-class CommParserTest : public ::testing::Test {
-protected:
+class CommParserTest : public ::testing::Test
+{
+  protected:
     struct Guarded {
         CommBuffer comm;
         unsigned char after[64];
@@ -35,7 +37,10 @@ protected:
         statuses.clear();
     }
 
-    CommBuffer *comm() { return &guarded->comm; }
+    CommBuffer *comm()
+    {
+        return &guarded->comm;
+    }
 
     // Copies what fits, but offers commAccept the whole count.
     void feed(const std::string &bytes)
@@ -45,7 +50,10 @@ protected:
         commAccept(comm(), bytes.size());
     }
 
-    bool process() { return processCommMessages(comm(), collectStatus); }
+    bool process()
+    {
+        return processCommMessages(comm(), collectStatus);
+    }
 
     bool guardIntact() const
     {
@@ -183,8 +191,8 @@ TEST(CentredOrigin, TruncatesTowardZero)
         int extent, size, origin;
     };
     const std::vector<Row> rows = {
-        {1024, 500, 262}, {768, 339, 214}, {497, 500, -1}, {0, 3, -1}, {100, 100, 0},
-        {400, 1000, -300},
+        {1024, 500, 262}, {768, 339, 214}, {497, 500, -1},
+        {0, 3, -1},       {100, 100, 0},   {400, 1000, -300},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::to_string(row.extent) + "," + std::to_string(row.size));

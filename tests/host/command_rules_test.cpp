@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct RouteRow {
     const char *name;
@@ -117,16 +118,11 @@ TEST(ParseClasspathEntry, KindFlagAndOperand)
         const char *operand;
     };
     const std::vector<Row> rows = {
-        {"D0lib", 5, true, 'D', false, "lib"},
-        {"D1missing", 9, true, 'D', true, "missing"},
-        {"Dxlib", 5, true, 'D', false, "lib"},
-        {"EFOO", 4, true, 'E', false, "OO"},
-        {"d0lib", 5, true, 'd', false, "lib"},
-        {"A1", 2, true, 'A', true, ""},
-        {"D0lib;E1X", 5, true, 'D', false, "lib"},
-        {"D", 1, false, 0, false, nullptr},
-        {"D0lib", 1, false, 0, false, nullptr},
-        {"", 0, false, 0, false, nullptr},
+        {"D0lib", 5, true, 'D', false, "lib"},     {"D1missing", 9, true, 'D', true, "missing"},
+        {"Dxlib", 5, true, 'D', false, "lib"},     {"EFOO", 4, true, 'E', false, "OO"},
+        {"d0lib", 5, true, 'd', false, "lib"},     {"A1", 2, true, 'A', true, ""},
+        {"D0lib;E1X", 5, true, 'D', false, "lib"}, {"D", 1, false, 0, false, nullptr},
+        {"D0lib", 1, false, 0, false, nullptr},    {"", 0, false, 0, false, nullptr},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.entry, row.length));

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 TEST(ParseNumber, FollowsTheAtoiRuleAndSaturates)
 {
@@ -52,17 +53,10 @@ TEST(ParseColor, PacksRedGreenBlue)
         uint32_t color;
     };
     const std::vector<Row> rows = {
-        {"102,102,0", 0x00006666},
-        {"0,0,51", 0x00330000},
-        {"255,0,0", 0x000000FF},
-        {",,1,,2,3", 0x00030201},
-        {"1,2", 0x00000201},
-        {"", 0},
-        {"300,2,3", 0x0003022C},
-        {"1,300,0", 0x00002C01},
-        {" 1, 2, 3", 0x00030201},
-        {"1,2,3,4", 0x00030201},
-        {"-1,0,0", 0x000000FF},
+        {"102,102,0", 0x00006666}, {"0,0,51", 0x00330000},  {"255,0,0", 0x000000FF},
+        {",,1,,2,3", 0x00030201},  {"1,2", 0x00000201},     {"", 0},
+        {"300,2,3", 0x0003022C},   {"1,300,0", 0x00002C01}, {" 1, 2, 3", 0x00030201},
+        {"1,2,3,4", 0x00030201},   {"-1,0,0", 0x000000FF},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
@@ -81,8 +75,7 @@ TEST(SubstitutePlaceholder, ReplacesTheFirstOccurrenceOnly)
     };
     const std::vector<Row> rows = {
         {"message", "The JVM found at %DEFINED_PATH% is damaged.\nPlease reinstall it.",
-         "%DEFINED_PATH%", ".\\jre",
-         "The JVM found at .\\jre is damaged.\nPlease reinstall it."},
+         "%DEFINED_PATH%", ".\\jre", "The JVM found at .\\jre is damaged.\nPlease reinstall it."},
         {"first only", "%A% and %A%", "%A%", "x", "x and %A%"},
         {"value holding the name", "[%A%]", "%A%", "%A%%A%", "[%A%%A%]"},
         {"absent", "no placeholder here", "%A%", "x", "no placeholder here"},

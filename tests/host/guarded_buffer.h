@@ -10,18 +10,28 @@
 
 enum : unsigned char { GUARD_BYTE = 0xbd };
 
-class GuardedBuffer {
-public:
+class GuardedBuffer
+{
+  public:
     explicit GuardedBuffer(size_t capacity, size_t guard = 32)
         : capacity_(capacity), raw_(capacity + guard, GUARD_BYTE)
     {
     }
 
-    char *data() { return reinterpret_cast<char *>(raw_.data()); }
-    size_t capacity() const { return capacity_; }
+    char *data()
+    {
+        return reinterpret_cast<char *>(raw_.data());
+    }
+    size_t capacity() const
+    {
+        return capacity_;
+    }
 
     // Fills the usable part, e.g. to start from a text without a terminator.
-    void fill(char c) { memset(raw_.data(), (unsigned char)c, capacity_); }
+    void fill(char c)
+    {
+        memset(raw_.data(), (unsigned char)c, capacity_);
+    }
 
     // True when no byte after the capacity changed.
     bool guardIntact() const
@@ -33,7 +43,10 @@ public:
     }
 
     // True when a zero byte lies within the capacity.
-    bool terminated() const { return memchr(raw_.data(), 0, capacity_) != nullptr; }
+    bool terminated() const
+    {
+        return memchr(raw_.data(), 0, capacity_) != nullptr;
+    }
 
     std::string text() const
     {
@@ -41,7 +54,7 @@ public:
         return std::string(p, strnlen(p, capacity_));
     }
 
-private:
+  private:
     size_t capacity_;
     std::vector<unsigned char> raw_;
 };

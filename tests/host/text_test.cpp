@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct CopyCase {
     const char *name;
@@ -112,8 +113,9 @@ TEST(AppendText, UnterminatedDestinationIsLeftAlone)
     EXPECT_TRUE(buffer.guardIntact());
 }
 
-class TextBuilderTest : public ::testing::Test {
-protected:
+class TextBuilderTest : public ::testing::Test
+{
+  protected:
     void start(size_t capacity)
     {
         buffer = std::make_unique<GuardedBuffer>(capacity);
@@ -309,7 +311,6 @@ TEST(TextList, KeepsIndependentCopiesAcrossGrowth)
     textListFree(&list);
 }
 
-
 struct Utf8CutCase {
     const char *name;
     const char *src;
@@ -346,9 +347,13 @@ struct CutCase {
     const char *result;
 };
 
-class Utf8Flag : public ::testing::Test {
-protected:
-    void TearDown() override { setTextIsUtf8(false); }
+class Utf8Flag : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        setTextIsUtf8(false);
+    }
 };
 
 // Every bounded helper cuts the same way, so one table serves all three.

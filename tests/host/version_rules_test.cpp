@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct BoundsRow {
     const char *version;
@@ -87,14 +88,9 @@ TEST(CompareVersionNames, ByteOrderWithUnsignedBytes)
         int order;
     };
     const std::vector<Row> rows = {
-        {"1.4.10", "1.4.9", -1},
-        {"1.4", "1.4.1", -1},
-        {"1.4.1", "1.4.1", 0},
-        {"1.5", "1.4.2", 1},
-        {"1.4\xE9", "1.4z", 1},
-        {"\x80", "\x7f", 1},
-        {"", "1", -1},
-        {"1.4-B", "1.4-a", -1},
+        {"1.4.10", "1.4.9", -1}, {"1.4", "1.4.1", -1},   {"1.4.1", "1.4.1", 0},
+        {"1.5", "1.4.2", 1},     {"1.4\xE9", "1.4z", 1}, {"\x80", "\x7f", 1},
+        {"", "1", -1},           {"1.4-B", "1.4-a", -1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.a) + " vs " + row.b);
@@ -121,10 +117,10 @@ TEST(ScanVersionOutput, ReadsTheFirstLine)
         {"CR LF", "java version \"1.4.1_02\"\r\n", 64, VersionFound, "1.4.1_02"},
         {"more lines", "java version \"1.5.0\"\r\nmore output\r\n", 64, VersionFound, "1.5.0"},
         {"LF only", "java version \"1.4.1_02\"\n", 64, VersionIncomplete, nullptr},
-        {"LF only, more lines", "java version \"1.4.1_02\"\nmore\nlines\n", 64,
-         VersionIncomplete, nullptr},
-        {"text ahead", "Warning: odd setting\njava version \"1.4.1_02\"\r\n", 64,
-         VersionRejected, nullptr},
+        {"LF only, more lines", "java version \"1.4.1_02\"\nmore\nlines\n", 64, VersionIncomplete,
+         nullptr},
+        {"text ahead", "Warning: odd setting\njava version \"1.4.1_02\"\r\n", 64, VersionRejected,
+         nullptr},
         {"other first word", "openjdk version \"11\"\r\n", 64, VersionRejected, nullptr},
         {"capital J", "Java version \"1.4\"\r\n", 64, VersionRejected, nullptr},
         {"partial prefix", "java ver", 64, VersionIncomplete, nullptr},
@@ -187,10 +183,10 @@ TEST(ScanVersionOutput, NeverLooksPastLength)
 TEST(CacheKeyFor, TurnsBackslashesIntoSlashes)
 {
     char key[PATH_CAPACITY];
-    ASSERT_TRUE(cacheKeyFor("c:\\program files\\java\\j2re1.4.1_02\\bin\\java.exe", key,
-                            sizeof key));
-    EXPECT_STREQ(key,
-                 "SOFTWARE\\tarvosoft\\strix\\jvms\\c:/program files/java/j2re1.4.1_02/bin/java.exe");
+    ASSERT_TRUE(
+        cacheKeyFor("c:\\program files\\java\\j2re1.4.1_02\\bin\\java.exe", key, sizeof key));
+    EXPECT_STREQ(
+        key, "SOFTWARE\\tarvosoft\\strix\\jvms\\c:/program files/java/j2re1.4.1_02/bin/java.exe");
 }
 
 TEST(CacheKeyFor, ExactFitAndOneByteOver)

@@ -14,8 +14,7 @@
 #include <memory>
 #include <string>
 
-typedef VersionScan (*VersionScanner)(const char *output, size_t length, char *version,
-                                      size_t cap);
+typedef VersionScan (*VersionScanner)(const char *output, size_t length, char *version, size_t cap);
 
 inline const char *scanName(VersionScan scan)
 {

@@ -2,7 +2,8 @@
 // written; a right one builds.
 #include "kit_support.h"
 
-namespace {
+namespace
+{
 
 struct BadCase {
     int sourceLine;
@@ -13,8 +14,9 @@ struct BadCase {
 
 const std::string longText(2048, 'x');
 
-class ConfigTest : public KitTest {
-protected:
+class ConfigTest : public KitTest
+{
+  protected:
     void SetUp() override
     {
         KitTest::SetUp();
@@ -32,8 +34,8 @@ protected:
     CliResult build(const std::string &ini)
     {
         writeText(path("app.ini"), ini);
-        return runCli({"build", path("app.ini"), "-o", path("out.exe"), "--base",
-                       STRIX_BASE_LAUNCHER});
+        return runCli(
+            {"build", path("app.ini"), "-o", path("out.exe"), "--base", STRIX_BASE_LAUNCHER});
     }
 };
 
@@ -117,9 +119,10 @@ TEST_F(ConfigTest, EveryProblemIsReportedInLineOrder)
     CliResult r = build("[launcher]\nbogus = 1\nshowSplash = x\n[extra]\n");
     EXPECT_EQ(r.code, 2);
     std::string file = path("app.ini");
-    EXPECT_EQ(r.err, file + ":2: unknown key 'bogus' in [launcher]\n" + file +
-                         ":3: showSplash = x: expected a flag (an integer such as 0 or 1)\n" +
-                         file + ":4: unknown section [extra] (launcher, splash, messages, version, manifest)\n");
+    EXPECT_EQ(r.err,
+              file + ":2: unknown key 'bogus' in [launcher]\n" + file +
+                  ":3: showSplash = x: expected a flag (an integer such as 0 or 1)\n" + file +
+                  ":4: unknown section [extra] (launcher, splash, messages, version, manifest)\n");
 }
 
 TEST_F(ConfigTest, CommandLineMistakesAndUnusableFiles)
@@ -137,14 +140,23 @@ TEST_F(ConfigTest, CommandLineMistakesAndUnusableFiles)
         {__LINE__, {"build", path("app.ini"), "-o"}, 2, "usage:"},
         {__LINE__, {"pack", path("app.ini")}, 2, "usage:"},
         {__LINE__, {"build", path("none.ini"), "-o", path("out.exe")}, 2, "cannot read"},
-        {__LINE__, {"build", path("app.ini"), "-o", path("out.exe"), "--base", path("none.exe")},
-         1, "cannot read the base launcher"},
-        {__LINE__, {"build", path("app.ini"), "-o", path("out.exe"), "--base", path("junk.exe")},
-         1, "not a Windows executable"},
-        {__LINE__, {"build", path("app.ini"), "-o", path("junk.exe"), "--base", path("junk.exe")},
-         2, "would overwrite an input"},
-        {__LINE__, {"build", path("app.ini"), "-o", path("no/such/dir/out.exe"), "--base",
-                    STRIX_BASE_LAUNCHER}, 1, "cannot create"},
+        {__LINE__,
+         {"build", path("app.ini"), "-o", path("out.exe"), "--base", path("none.exe")},
+         1,
+         "cannot read the base launcher"},
+        {__LINE__,
+         {"build", path("app.ini"), "-o", path("out.exe"), "--base", path("junk.exe")},
+         1,
+         "not a Windows executable"},
+        {__LINE__,
+         {"build", path("app.ini"), "-o", path("junk.exe"), "--base", path("junk.exe")},
+         2,
+         "would overwrite an input"},
+        {__LINE__,
+         {"build", path("app.ini"), "-o", path("no/such/dir/out.exe"), "--base",
+          STRIX_BASE_LAUNCHER},
+         1,
+         "cannot create"},
         {__LINE__, {"show", path("none.exe")}, 1, "cannot read"},
         {__LINE__, {"show", path("junk.exe")}, 1, "not a Windows executable"},
     };

@@ -76,8 +76,9 @@ inline bool exists(const std::string &path)
 }
 
 // A fresh folder, removed with the fixture.
-class KitTest : public ::testing::Test {
-protected:
+class KitTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         char name[] = "/tmp/strix-kit-test-XXXXXX";
@@ -91,7 +92,10 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
-    std::string path(const std::string &name) const { return dir + "/" + name; }
+    std::string path(const std::string &name) const
+    {
+        return dir + "/" + name;
+    }
     std::vector<std::string> folderContents() const
     {
         std::vector<std::string> names;

@@ -6,58 +6,58 @@
 #include "pe_resources.h"
 #include "resource_formats.h"
 
-namespace {
+namespace
+{
 
 // Every key, in the order show writes them, with texts that need quoting
 // and escapes.
-const char *const fullIni =
-    "[launcher]\n"
-    "appName = Kestrel Notes\n"
-    "redirectStderr = 1\n"
-    "stderrFile = logs\\err.log\n"
-    "redirectStdout = 0\n"
-    "stdoutFile = C:\\new\\out.log\n"
-    "showErrorLog = 1\n"
-    "useJavaw = 0\n"
-    "showSplash = 2\n"
-    "statusTextX = -4\n"
-    "statusTextY = 25\n"
-    "statusText = \"  Starting\\tup \"\n"
-    "statusFontName = Tahoma\n"
-    "statusFontSize = 9\n"
-    "statusTextColor = 1,2,3\n"
-    "versionTextX = 300\n"
-    "versionTextY = 20\n"
-    "versionText = 2.1 \xC3\xA9t\xC3\xA9\n"
-    "versionFontName = Courier New\n"
-    "versionFontSize = 10\n"
-    "versionTextColor = 255,255,255\n"
-    "classpath = D1.\\lib;S0.\\plugins;E0EXTRA_CP;\n"
-    "mainClass = org.kestrel.Main\n"
-    "vmParameters = -Xmx512m -Dpath=\\\\server\\\\share\n"
-    "appArguments = --open \"x y\"\n"
-    "allowVmPassthrough = 0\n"
-    "minJavaVersion = 1.4.1_02\n"
-    "maxJavaVersion = 17\n"
-    "jvmSearchSequence = EJAVA_HOME;Y;\n"
-    "splashWidth = 40\n"
-    "splashHeight = 30\n"
-    "statusFontWeight = 700\n"
-    "versionFontWeight = 400\n"
-    "exitOnAppWindow = 0\n"
-    "workingDirectory = ..\\work\n"
-    "splashTopmost = 0\n"
-    "modernJava = 1\n"
-    "\n[messages]\n"
-    "errorTitle = Kestrel\n"
-    "noJvm = No Java.\\nInstall one.\n"
-    "internalError = Internal error %ERROR_CODE%\n"
-    "\n[version]\n"
-    "productName = Kestrel Notes\n"
-    "productVersion = 2.1.0.7\n"
-    "companyName = Kestrel Ltd\n"
-    "legalCopyright = (c) 2024 Kestrel\n"
-    "fileDescription = Kestrel Notes\n";
+const char *const fullIni = "[launcher]\n"
+                            "appName = Kestrel Notes\n"
+                            "redirectStderr = 1\n"
+                            "stderrFile = logs\\err.log\n"
+                            "redirectStdout = 0\n"
+                            "stdoutFile = C:\\new\\out.log\n"
+                            "showErrorLog = 1\n"
+                            "useJavaw = 0\n"
+                            "showSplash = 2\n"
+                            "statusTextX = -4\n"
+                            "statusTextY = 25\n"
+                            "statusText = \"  Starting\\tup \"\n"
+                            "statusFontName = Tahoma\n"
+                            "statusFontSize = 9\n"
+                            "statusTextColor = 1,2,3\n"
+                            "versionTextX = 300\n"
+                            "versionTextY = 20\n"
+                            "versionText = 2.1 \xC3\xA9t\xC3\xA9\n"
+                            "versionFontName = Courier New\n"
+                            "versionFontSize = 10\n"
+                            "versionTextColor = 255,255,255\n"
+                            "classpath = D1.\\lib;S0.\\plugins;E0EXTRA_CP;\n"
+                            "mainClass = org.kestrel.Main\n"
+                            "vmParameters = -Xmx512m -Dpath=\\\\server\\\\share\n"
+                            "appArguments = --open \"x y\"\n"
+                            "allowVmPassthrough = 0\n"
+                            "minJavaVersion = 1.4.1_02\n"
+                            "maxJavaVersion = 17\n"
+                            "jvmSearchSequence = EJAVA_HOME;Y;\n"
+                            "splashWidth = 40\n"
+                            "splashHeight = 30\n"
+                            "statusFontWeight = 700\n"
+                            "versionFontWeight = 400\n"
+                            "exitOnAppWindow = 0\n"
+                            "workingDirectory = ..\\work\n"
+                            "splashTopmost = 0\n"
+                            "modernJava = 1\n"
+                            "\n[messages]\n"
+                            "errorTitle = Kestrel\n"
+                            "noJvm = No Java.\\nInstall one.\n"
+                            "internalError = Internal error %ERROR_CODE%\n"
+                            "\n[version]\n"
+                            "productName = Kestrel Notes\n"
+                            "productVersion = 2.1.0.7\n"
+                            "companyName = Kestrel Ltd\n"
+                            "legalCopyright = (c) 2024 Kestrel\n"
+                            "fileDescription = Kestrel Notes\n";
 
 std::string withoutComments(const std::string &text)
 {
@@ -83,8 +83,9 @@ struct Built {
     Bytes bytes;
 };
 
-class PeTest : public KitTest {
-protected:
+class PeTest : public KitTest
+{
+  protected:
     void SetUp() override
     {
         KitTest::SetUp();
@@ -96,8 +97,8 @@ protected:
     void buildAndRead(const std::string &ini, Built &built)
     {
         writeText(path("app.ini"), ini + "\n[splash]\nbitmap = art.bmp\nicon = app.ico\n");
-        CliResult r = runCli({"build", path("app.ini"), "-o", path("out.exe"), "--base",
-                              STRIX_BASE_LAUNCHER});
+        CliResult r = runCli(
+            {"build", path("app.ini"), "-o", path("out.exe"), "--base", STRIX_BASE_LAUNCHER});
         ASSERT_EQ(r.code, 0) << r.err;
         ASSERT_TRUE(readFile(path("out.exe"), built.bytes));
         std::string why;
@@ -116,8 +117,8 @@ TEST_F(PeTest, ShowGivesBackWhatWasBuilt)
 
     // What show printed builds the same launcher again.
     writeText(path("again.ini"), shown.out);
-    CliResult again = runCli({"build", path("again.ini"), "-o", path("again.exe"), "--base",
-                              path("out.exe")});
+    CliResult again =
+        runCli({"build", path("again.ini"), "-o", path("again.exe"), "--base", path("out.exe")});
     ASSERT_EQ(again.code, 0) << again.err;
     Bytes second;
     readFile(path("again.exe"), second);
@@ -229,7 +230,8 @@ TEST_F(PeTest, ResourcesReplacedAndKept)
         SCOPED_TRACE(i);
         EXPECT_EQ(memcmp(&group->data[6 + 14 * i], &ico[6 + 16 * i], 12), 0);
         EXPECT_EQ(get16(&group->data[6 + 14 * i + 12]), i + 1);
-        const Resource *image = findResource(built.resources, resId(3), resId((uint16_t)(i + 1)), 0);
+        const Resource *image =
+            findResource(built.resources, resId(3), resId((uint16_t)(i + 1)), 0);
         ASSERT_NE(image, nullptr);
         EXPECT_TRUE(image->data == Bytes(ico.begin() + get32(&ico[6 + 16 * i + 12]),
                                          ico.begin() + get32(&ico[6 + 16 * i + 12]) +
@@ -291,10 +293,12 @@ const Damage damages[] = {
     {__LINE__, "directory count beyond the header",
      [](Bytes &b, const PeFile &pe) { set32(&b[pe.optionalOffset + 92], 1000); },
      "more data directories"},
-    {__LINE__, "cut in the resources", [](Bytes &b, const PeFile &pe) { b.resize(rsrcPointer(b, pe) + 100); },
-     "runs past the end"},
+    {__LINE__, "cut in the resources",
+     [](Bytes &b, const PeFile &pe) { b.resize(rsrcPointer(b, pe) + 100); }, "runs past the end"},
     {__LINE__, "resources off a section",
-     [](Bytes &b, const PeFile &pe) { set32(&b[pe.directoryOffset + 16], get32(&b[pe.directoryOffset + 16]) + 4); },
+     [](Bytes &b, const PeFile &pe) {
+         set32(&b[pe.directoryOffset + 16], get32(&b[pe.directoryOffset + 16]) + 4);
+     },
      "does not begin a section"},
     {__LINE__, "root entries beyond the section",
      [](Bytes &b, const PeFile &pe) { set16(&b[rsrcPointer(b, pe) + 14], 0xFFFF); },
@@ -328,8 +332,8 @@ TEST_F(PeTest, DamagedLauncherIsRefusedWithAMessage)
         EXPECT_EQ(shown.out, "");
         EXPECT_NE(shown.err.find(path("damaged.exe") + ": "), std::string::npos) << shown.err;
         EXPECT_NE(shown.err.find(d.words), std::string::npos) << shown.err;
-        CliResult built = runCli({"build", path("app.ini"), "-o", path("out.exe"), "--base",
-                                  path("damaged.exe")});
+        CliResult built = runCli(
+            {"build", path("app.ini"), "-o", path("out.exe"), "--base", path("damaged.exe")});
         EXPECT_EQ(built.code, 1);
         EXPECT_NE(built.err.find(d.words), std::string::npos) << built.err;
         EXPECT_FALSE(exists(path("out.exe")));
@@ -375,7 +379,6 @@ TEST_F(PeTest, ProgramsThatAreNoLauncherAreRefused)
     }
 }
 
-
 struct ManifestCase {
     int sourceLine;
     const char *section;
@@ -395,29 +398,34 @@ TEST_F(PeTest, EachManifestOptionWritesItsDeclarationAndShowReadsItBack)
 {
     const std::string ws2005 = "xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\"";
     const ManifestCase cases[] = {
-        {__LINE__, "utf8 = 1\n",
+        {__LINE__,
+         "utf8 = 1\n",
          {"<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">", "<windowsSettings>",
           "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">"
           "UTF-8</activeCodePage>",
           "</windowsSettings>"}},
         {__LINE__, "dpiAware = system\n", {"<dpiAware " + ws2005 + ">true</dpiAware>"}},
-        {__LINE__, "dpiAware = permonitorv2\n",
+        {__LINE__,
+         "dpiAware = permonitorv2\n",
          {"<dpiAware " + ws2005 + ">true/pm</dpiAware>",
           "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
           "PerMonitorV2</dpiAwareness>"}},
-        {__LINE__, "executionLevel = asInvoker\n",
+        {__LINE__,
+         "executionLevel = asInvoker\n",
          {"<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\">", "<security>",
           "<requestedPrivileges>",
           "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"}},
         {__LINE__, "executionLevel = highestAvailable\n", {"level=\"highestAvailable\""}},
         {__LINE__, "executionLevel = requireAdministrator\n", {"level=\"requireAdministrator\""}},
-        {__LINE__, "supportedOS = win7, win8, win81, win10\n",
+        {__LINE__,
+         "supportedOS = win7, win8, win81, win10\n",
          {"<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">", "<application>",
           "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",
           "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",
           "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",
           "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"}},
-        {__LINE__, "supportedOS = win10\n",
+        {__LINE__,
+         "supportedOS = win10\n",
          {"<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"}},
         {__LINE__,
          "utf8 = 1\ndpiAware = permonitorv2\nexecutionLevel = asInvoker\nsupportedOS = win8, "
@@ -469,10 +477,10 @@ TEST_F(PeTest, ManifestOnlyWhenAskedForAndKeptWithoutTheSection)
     } rebuilds[] = {{"[launcher]\nappName = B\n", true}, {"[manifest]\n", false}};
     for (const auto &r : rebuilds) {
         writeText(path("again.ini"), r.ini);
-        ASSERT_EQ(runCli({"build", path("again.ini"), "-o", path("again.exe"), "--base",
-                          path("out.exe")})
-                      .code,
-                  0);
+        ASSERT_EQ(
+            runCli({"build", path("again.ini"), "-o", path("again.exe"), "--base", path("out.exe")})
+                .code,
+            0);
         Built again;
         std::string why;
         ASSERT_TRUE(readFile(path("again.exe"), again.bytes));

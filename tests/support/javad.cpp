@@ -366,8 +366,7 @@ static void openWindow(const char *title)
         registered = RegisterClassA(&wc) != 0;
     }
     HWND hwnd = CreateWindowExA(0, className, title[0] ? title : "javad", WS_OVERLAPPEDWINDOW,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 300, 200, NULL, NULL, instance,
-                                NULL);
+                                CW_USEDEFAULT, CW_USEDEFAULT, 300, 200, NULL, NULL, instance, NULL);
     if (!hwnd)
         return;
     script.window = hwnd;
@@ -410,8 +409,7 @@ static void fillStderr(unsigned long n)
     unsigned long done = 0;
     while (done < filler) {
         unsigned long count = filler - done > sizeof chunk ? sizeof chunk : filler - done;
-        for (unsigned long i = 0; i < count; i++)
-        {
+        for (unsigned long i = 0; i < count; i++) {
             unsigned long at = (done + i) % 64;
             chunk[i] = at == 62 ? '\r' : at == 63 ? '\n' : (char)('0' + at % 10);
         }

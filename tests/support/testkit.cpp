@@ -51,7 +51,6 @@ static void printLine(const char *format, ...)
     writeOut(line, (size_t)n);
 }
 
-
 // A line whose length is only known at run time (window texts, registry
 // data): sized for the worst case of escaping or hex, written in one go.
 struct BigLine {
@@ -98,7 +97,6 @@ static bool copyBounded(char *dst, size_t cap, const char *src)
     return true;
 }
 
-
 static bool readNumber(const char *s, unsigned long *value)
 {
     return s && parseUnsigned(s, value);
@@ -108,7 +106,7 @@ static bool readNumber(const char *s, unsigned long *value)
 // Windows and dialogs
 
 struct WindowFilter {
-    DWORD pid; // 0: any
+    DWORD pid;             // 0: any
     const char *className; // null: any
     bool visibleOnly;
     HWND found;
@@ -271,8 +269,11 @@ static bool parseCloseHow(const char *s, CloseHow *how)
     static const struct {
         const char *name;
         CloseHow how;
-    } names[] = {{"none", CLOSE_NONE},     {"ok", CLOSE_OK},          {"escape", CLOSE_ESCAPE},
-                 {"cancel", CLOSE_CANCEL}, {"closebox", CLOSE_CLOSEBOX}};
+    } names[] = {{"none", CLOSE_NONE},
+                 {"ok", CLOSE_OK},
+                 {"escape", CLOSE_ESCAPE},
+                 {"cancel", CLOSE_CANCEL},
+                 {"closebox", CLOSE_CLOSEBOX}};
     for (size_t i = 0; i < sizeof names / sizeof names[0]; i++) {
         if (s && strcmp(s, names[i].name) == 0) {
             *how = names[i].how;
@@ -853,10 +854,10 @@ static bool parseKey(const char *spec, HKEY *root, const char **sub)
     static const struct {
         const char *name;
         HKEY key;
-    } roots[] = {{"HKLM", HKEY_LOCAL_MACHINE},        {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
-                 {"HKCU", HKEY_CURRENT_USER},         {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
-                 {"HKCR", HKEY_CLASSES_ROOT},         {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
-                 {"HKU", HKEY_USERS},                 {"HKEY_USERS", HKEY_USERS}};
+    } roots[] = {{"HKLM", HKEY_LOCAL_MACHINE}, {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+                 {"HKCU", HKEY_CURRENT_USER},  {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+                 {"HKCR", HKEY_CLASSES_ROOT},  {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+                 {"HKU", HKEY_USERS},          {"HKEY_USERS", HKEY_USERS}};
     const char *slash = strchr(spec, '\\');
     size_t n = slash ? (size_t)(slash - spec) : strlen(spec);
     for (size_t i = 0; i < sizeof roots / sizeof roots[0]; i++) {
@@ -1024,13 +1025,13 @@ static void printWideList(HKEY key, bool values)
     char *data = (char *)allocBytes((size_t)maxData + 16);
     for (DWORD index = 0; data; index++) {
         DWORD nameLength = 16384, type = 0, size = maxData + 16;
-        LONG rc = values ? RegEnumValueW(key, index, name, &nameLength, NULL, &type,
-                                         (BYTE *)data, &size)
-                         : RegEnumKeyExW(key, index, name, &nameLength, NULL, NULL, NULL, NULL);
+        LONG rc =
+            values ? RegEnumValueW(key, index, name, &nameLength, NULL, &type, (BYTE *)data, &size)
+                   : RegEnumKeyExW(key, index, name, &nameLength, NULL, NULL, NULL, NULL);
         if (rc != ERROR_SUCCESS)
             break;
-        int n = WideCharToMultiByte(CP_UTF8, 0, name, (int)nameLength, utf8, sizeof utf8 - 1,
-                                    NULL, NULL);
+        int n = WideCharToMultiByte(CP_UTF8, 0, name, (int)nameLength, utf8, sizeof utf8 - 1, NULL,
+                                    NULL);
         utf8[n > 0 ? n : 0] = 0;
         if (values)
             printValue(utf8, true, type, data, size);
@@ -1414,11 +1415,16 @@ int main(int argc, char **argv)
     static const struct {
         const char *name;
         int (*run)(int, char **);
-    } commands[] = {{"start", cmdStart},         {"dialog", cmdDialog},
-                    {"windows", cmdWindows},     {"capture", cmdCapture},
-                    {"reg", cmdReg},             {"setres", cmdSetres},
-                    {"loadstring", cmdLoadString}, {"procs", cmdProcs},
-                    {"killunder", cmdKillUnder}, {"args", cmdArgs},
+    } commands[] = {{"start", cmdStart},
+                    {"dialog", cmdDialog},
+                    {"windows", cmdWindows},
+                    {"capture", cmdCapture},
+                    {"reg", cmdReg},
+                    {"setres", cmdSetres},
+                    {"loadstring", cmdLoadString},
+                    {"procs", cmdProcs},
+                    {"killunder", cmdKillUnder},
+                    {"args", cmdArgs},
                     {"env", cmdEnv}};
     for (size_t i = 0; argc >= 2 && i < sizeof commands / sizeof commands[0]; i++) {
         if (strcmp(argv[1], commands[i].name) == 0)

@@ -75,10 +75,18 @@ void outEscaped(Out *o, const char *s, size_t n)
         unsigned char c = (unsigned char)s[i];
         char esc[4] = {'\\', 0, 0, 0};
         switch (c) {
-        case '\\': esc[1] = '\\'; break;
-        case '\t': esc[1] = 't'; break;
-        case '\r': esc[1] = 'r'; break;
-        case '\n': esc[1] = 'n'; break;
+        case '\\':
+            esc[1] = '\\';
+            break;
+        case '\t':
+            esc[1] = 't';
+            break;
+        case '\r':
+            esc[1] = 'r';
+            break;
+        case '\n':
+            esc[1] = 'n';
+            break;
         default:
             if (c >= 0x20 && c < 0x7f) {
                 outChar(o, (char)c);
@@ -127,11 +135,21 @@ size_t unescapeBytes(const char *src, size_t n, char *dst)
         char value = 0;
         size_t used = 2;
         switch (e) {
-        case 'r': value = '\r'; break;
-        case 'n': value = '\n'; break;
-        case 't': value = '\t'; break;
-        case '\\': value = '\\'; break;
-        case '0': value = 0; break;
+        case 'r':
+            value = '\r';
+            break;
+        case 'n':
+            value = '\n';
+            break;
+        case 't':
+            value = '\t';
+            break;
+        case '\\':
+            value = '\\';
+            break;
+        case '0':
+            value = 0;
+            break;
         case 'x': {
             int hi = i + 2 < n ? hexValue(src[i + 2]) : -1;
             int lo = i + 3 < n ? hexValue(src[i + 3]) : -1;

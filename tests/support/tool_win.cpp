@@ -30,9 +30,9 @@ HANDLE createFileUtf8(const char *path, DWORD access, DWORD share, DWORD disposi
 
 char *readWholeFileUtf8(const char *path, size_t *length)
 {
-    return readOpenFile(createFileUtf8(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       OPEN_EXISTING),
-                        length);
+    return readOpenFile(
+        createFileUtf8(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING),
+        length);
 }
 
 static char *readOpenFile(HANDLE f, size_t *length)

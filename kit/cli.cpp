@@ -12,11 +12,14 @@
 #include "cli.h"
 #include "config.h"
 #include "kit.h"
+#include "sign.h"
 
 static void usage(FILE *err)
 {
-    fprintf(err, "usage: strix-kit build CONFIG.ini -o OUT.exe [--base LAUNCHER.exe]\n"
-                 "       strix-kit show LAUNCHER.exe\n");
+    fprintf(err,
+            "usage: strix-kit build CONFIG.ini -o OUT.exe [--base LAUNCHER.exe]\n"
+            "       strix-kit show LAUNCHER.exe\n"
+            "       strix-kit sign LAUNCHER.exe -- SIGNING-COMMAND... (naming {in} and {out})\n");
 }
 
 static std::string folderOf(const std::string &path)
@@ -134,6 +137,8 @@ int runKit(int argc, char **argv, FILE *out, FILE *err)
     std::string command = argv[1];
     if (command == "show" && argc == 3)
         return show(argv[2], out, err);
+    if (command == "sign" && argc >= 5 && std::string(argv[3]) == "--")
+        return signCommand(argv[2], std::vector<std::string>(argv + 4, argv + argc), err);
     if (command != "build") {
         usage(err);
         return 2;

@@ -196,10 +196,35 @@ static bool checkText(const IniEntry &e, size_t limit, std::u16string &wide,
     return true;
 }
 
-static void readLauncher(const IniSection &section, KitConfig &config,
+// Keys of [launcher] that are not items: what the kit puts around the
+// string table.
+static bool readBuildKey(const IniEntry &e, const std::string &baseDir, KitConfig &config,
+                         std::vector<Problem> &problems)
+{
+    if (e.key == "jar") {
+        if (!e.value.empty()) {
+            config.jarPath = joinPath(baseDir, e.value);
+            config.jarLine = e.line;
+        }
+        return true;
+    }
+    if (e.key != "console")
+        return false;
+    if (e.value == "0" || e.value == "1") {
+        config.console = e.value == "1";
+        config.consoleLine = e.line;
+    } else if (!e.value.empty()) {
+        problems.push_back({e.line, "console = " + e.value + ": expected 0 or 1"});
+    }
+    return true;
+}
+
+static void readLauncher(const IniSection &section, const std::string &baseDir, KitConfig &config,
                          std::vector<Problem> &problems)
 {
     for (const IniEntry &e : section.entries) {
+        if (readBuildKey(e, baseDir, config, problems))
+            continue;
         const ItemInfo *item = nullptr;
         for (size_t i = 0; i < launcherItemCount; i++) {
             if (e.key == launcherItems[i].key)
@@ -387,7 +412,7 @@ void configFromIni(const IniDocument &doc, const std::string &baseDir, KitConfig
         config.texts[launcherMessages[i].id] = asciiToUtf16(launcherMessages[i].defaultText);
     for (const IniSection &section : doc.sections) {
         if (section.name == "launcher")
-            readLauncher(section, config, problems);
+            readLauncher(section, baseDir, config, problems);
         else if (section.name == "messages")
             readMessages(section, config, problems);
         else if (section.name == "splash")
@@ -401,6 +426,22 @@ void configFromIni(const IniDocument &doc, const std::string &baseDir, KitConfig
                 {section.line, "unknown section [" + section.name +
                                    "] (launcher, splash, messages, version, manifest)"});
     }
+}
+
+int consoleWanted(const std::string &iniText)
+{
+    IniDocument doc;
+    std::vector<Problem> ignored;
+    parseIni(iniText, doc, ignored);
+    for (const IniSection &section : doc.sections) {
+        if (section.name != "launcher")
+            continue;
+        for (const IniEntry &e : section.entries) {
+            if (e.key == "console" && (e.value == "0" || e.value == "1"))
+                return e.value == "1";
+        }
+    }
+    return -1;
 }
 
 // key = value, or a comment saying why the value cannot be written.

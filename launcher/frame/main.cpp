@@ -11,6 +11,14 @@
 #include "splash/splash.h"
 #include "splash/watch.h"
 
+#ifdef STRIX_CONSOLE
+// The console build: no splash; Java shares the console and the standard
+// handles, and the launcher waits for it and passes its exit code on.
+static const bool consoleBuild = true;
+#else
+static const bool consoleBuild = false;
+#endif
+
 // Owned by the main sequence for its run; static only to keep them off the
 // stack (the command line alone is 32 KiB).
 static JvmLocation jvmLocation;
@@ -33,7 +41,7 @@ static void reportNotStarted(const JvmLocation &location)
 
 static void runMainSequence(int showCommand, const char *argumentTail)
 {
-    if (readNumberItem(ITEM_SHOW_SPLASH) != 0)
+    if (!consoleBuild && readNumberItem(ITEM_SHOW_SPLASH) != 0)
         showSplashWindow(showCommand);
 
     jvmLocation.source = findJvm(&jvmLocation);
@@ -46,9 +54,9 @@ static void runMainSequence(int showCommand, const char *argumentTail)
     claimCommFile(commFilePath);
 
     buildJavaCommandLine(javaCommandLine, jvmLocation.executablePath, commFilePath, argumentTail);
-    if (!startJavaProcess(javaCommandLine))
+    if (!startJavaProcess(javaCommandLine, consoleBuild))
         reportNotStarted(jvmLocation);
-    startStartupWatch(commFilePath);
+    startStartupWatch(commFilePath, consoleBuild);
 }
 
 static int runMessageLoop()
@@ -69,9 +77,18 @@ static int startupShowCommand()
     return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
 }
 
+// Ctrl+C and Ctrl+Break reach every program on the console; Java decides
+// what they mean, and the launcher stays to pass its exit code on.
+static BOOL WINAPI keepRunningOnBreak(DWORD event)
+{
+    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     launcherInstance = instance;
+    if (consoleBuild)
+        SetConsoleCtrlHandler(keepRunningOnBreak, TRUE);
     // Only a manifest can make the code page UTF-8, and it holds for the whole run.
     setTextIsUtf8(GetACP() == CP_UTF8);
     purgePendingFiles();

@@ -114,6 +114,11 @@ void showErrorLogDialog(HANDLE logFile)
 
 void finishLauncher()
 {
+    finishLauncherWithExitCode(0);
+}
+
+void finishLauncherWithExitCode(UINT exitCode)
+{
     stopStartupWatch();
-    ExitProcess(0);
+    ExitProcess(exitCode);
 }

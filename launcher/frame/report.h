@@ -14,3 +14,5 @@
 
 // The orderly end, exit code 0.
 [[noreturn]] void finishLauncher();
+// The orderly end with the exit code of the Java process waited for.
+[[noreturn]] void finishLauncherWithExitCode(UINT exitCode);

@@ -1,8 +1,12 @@
+#include "files/self_file.h"
 #include "frame/config.h"
 #include "frame/report.h"
 #include "process/command_rules.h"
 #include "process/process.h"
 #include "process/process_parts.h"
+
+#include <stdlib.h>
+#include <string.h>
 
 // Reads an item straight onto the end of the line with the room left. A text
 // that fills all of that room may have been cut, so it counts as overflow.
@@ -15,6 +19,40 @@ static void appendItem(TextBuilder *line, UINT id)
         line->overflow = true;
 }
 
+// The launcher's folder and file for %EXEDIR% and %EXEFILE%, looked up once.
+static const LauncherPlaceholders *launcherPlaceholders()
+{
+    static char folder[PATH_CAPACITY], file[PATH_CAPACITY];
+    static LauncherPlaceholders values = {0, 0};
+    if (!values.file) {
+        launcherFolder(folder, sizeof folder);
+        launcherFilePath(file, sizeof file);
+        values.folder = folder;
+        values.file = file;
+    }
+    return &values;
+}
+
+// appendItem, then the launcher's placeholders in what it appended.
+static void appendItemWithPlaceholders(TextBuilder *line, UINT id)
+{
+    size_t start = line->length;
+    appendItem(line, id);
+    if (!strchr(line->text + start, '%'))
+        return;
+    size_t length = line->length - start;
+    char *item = (char *)malloc(length + 1);
+    if (!item) {
+        line->overflow = true;
+        return;
+    }
+    memcpy(item, line->text + start, length + 1);
+    line->length = start;
+    line->text[start] = 0;
+    appendWithLauncherPlaceholders(line, item, launcherPlaceholders());
+    free(item);
+}
+
 void buildJavaCommandLine(char *commandLine, const char *executablePath, const char *commFilePath,
                           const char *argumentTail)
 {
@@ -23,7 +61,7 @@ void buildJavaCommandLine(char *commandLine, const char *executablePath, const c
     builderAppendChar(&line, '"');
     builderAppend(&line, executablePath);
     builderAppend(&line, "\" ");
-    appendItem(&line, ITEM_VM_PARAMETERS);
+    appendItemWithPlaceholders(&line, ITEM_VM_PARAMETERS);
 
     const char *applicationPart = argumentTail;
     if (readNumberItem(ITEM_ALLOW_VM_PASSTHROUGH) != 0 &&
@@ -44,7 +82,7 @@ void buildJavaCommandLine(char *commandLine, const char *executablePath, const c
 
     char appArguments[PATH_CAPACITY];
     if (readTextItem(ITEM_APP_ARGUMENTS, appArguments, sizeof appArguments) > 0) {
-        builderAppend(&line, appArguments);
+        appendWithLauncherPlaceholders(&line, appArguments, launcherPlaceholders());
         builderAppendChar(&line, ' ');
     }
     builderAppend(&line, applicationPart);

@@ -1,0 +1,151 @@
+"""What a single-file build needs: the jar inside the executable (classpath
+entry X), waiting for Java, the console build, the splash timeout, the
+support page and the launcher's own folder and path in options."""
+
+import io
+import subprocess
+import tempfile
+import time
+import zipfile
+from pathlib import Path
+
+import harness
+from cases import LauncherCase
+from config_table import ITEMS, MESSAGES
+
+KIT = harness.dist_dir() / "strix-kit"
+CONSOLE_LAUNCHER = harness.dist_dir() / "launcher-console.exe"
+
+
+def small_jar():
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, "w") as jar:
+        jar.writestr("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\n\r\n")
+        jar.writestr("org/example/Main.class", b"\xca\xfe\xba\xbe")
+    return data.getvalue()
+
+
+def message(name, **values):
+    text = getattr(MESSAGES, name).text
+    for key, value in values.items():
+        text = text.replace(f"%{key}%", value)
+    return text
+
+
+class SingleFileCase(LauncherCase):
+    def kit_build(self, ini_text, files=None, base=None):
+        """A launcher made by the kit from ini_text; the Linux path of it."""
+        work = Path(tempfile.mkdtemp(prefix="kit-", dir=harness.TMP))
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", str(work)]))
+        for name, data in (files or {}).items():
+            (work / name).write_bytes(data)
+        (work / "app.ini").write_text(ini_text)
+        out = work / "App.exe"
+        args = [str(KIT), "build", str(work / "app.ini"), "-o", str(out)]
+        if base:
+            args += ["--base", str(base)]
+        done = subprocess.run(args, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return out
+
+    def launch(self, items=None, script=(), source=None, dialog="ok", **kw):
+        app = self.app(items, source=source)
+        java = app.add_java(script=list(script))
+        result = app.run(env={"JAVA_HOME": java.home_win}, dialog=dialog, **kw)
+        return app, java, result
+
+    def app_cmd(self, java):
+        (run,) = java.app_runs()
+        return run["cmd"]
+
+
+class SelfEntryTests(SingleFileCase):
+    def test_jar_inside_puts_the_executable_first_on_the_classpath(self):
+        exe = self.kit_build("[launcher]\nmainClass = org.example.Main\n"
+                             "jvmSearchSequence = EJAVA_HOME;\njar = app.jar\n",
+                             {"app.jar": small_jar()})
+        app, java, result = self.launch(source=exe)
+        self.assertEndedQuietly(result)
+        self.assertIn(f' -classpath "{app.exe_win};" org.example.Main', self.app_cmd(java))
+
+    def test_required_self_entry_without_a_jar_names_the_executable(self):
+        app, java, result = self.launch({ITEMS.CLASSPATH: "X1;"})
+        self.assertMessage(result, message("CLASSPATH_MISSING", FILE_NAME=app.exe_win))
+        self.assertEqual(java.app_runs(), [])
+
+    def test_optional_self_entry_without_a_jar_is_added_quietly(self):
+        app, java, result = self.launch({ITEMS.CLASSPATH: "X0;D0lib;"})
+        self.assertEndedQuietly(result)
+        self.assertIn(f'-classpath "{app.exe_win};{app.dir_win.lower()}\\lib;"',
+                      self.app_cmd(java))
+
+
+class WaitForJavaTests(SingleFileCase):
+    def test_launcher_outlives_the_window_and_ends_with_javas_code(self):
+        # 259 too: the signalled handle, not the code, says Java has ended.
+        for code in (7, 259):
+            with self.subTest(code=code):
+                app = self.app({ITEMS.WAIT_FOR_JAVA: "1", ITEMS.EXIT_ON_APP_WINDOW: "1",
+                                ITEMS.SHOW_SPLASH: "1"})
+                java = app.add_java(script=["window Up", "sleep 1500", ("exit", code)])
+                running = app.start(env={"JAVA_HOME": java.home_win})
+                deadline = time.monotonic() + 10
+                while not java.app_runs() and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                (run,) = java.app_runs()
+                shown = harness.windows(pid=run["pid"], wait=10)
+                self.assertTrue(any(w["visible"] for w in shown), shown)
+                time.sleep(0.5)
+                self.assertTrue(running.running(), "the launcher ended at the window")
+                splash = harness.windows(pid=running.pid, cls="StrixSplashScreen")
+                self.assertFalse(any(w["visible"] for w in splash), "the splash stayed")
+                result = running.wait()
+                self.assertEqual(result.exit_code, code)
+                self.assertEqual(result.dialogs, [])
+                self.assertEqual(harness.procs(under=java.home), [], "Java still ran")
+
+    def test_error_paths_keep_exit_code_one(self):
+        _, _, result = self.launch({ITEMS.WAIT_FOR_JAVA: "1", ITEMS.CLASSPATH: "D1missing;"})
+        self.assertMessage(result, message("CLASSPATH_MISSING", FILE_NAME="missing"))
+
+
+class SplashTimeoutTests(SingleFileCase):
+    def test_timeout_ends_the_launcher_and_leaves_java_running(self):
+        # (error flag, exit code, message)
+        for error, code, text in (("0", 0, None), ("1", 1, message("NOT_STARTED_IN_TIME"))):
+            with self.subTest(error=error):
+                app = self.app({ITEMS.SPLASH_TIMEOUT: "1", ITEMS.SPLASH_TIMEOUT_ERROR: error,
+                                ITEMS.SHOW_SPLASH: "1"})
+                java = app.add_java(script=["sleep 8000"])
+                began = time.monotonic()
+                result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
+                took = time.monotonic() - began
+                if text is None:
+                    self.assertEndedQuietly(result)
+                else:
+                    self.assertMessage(result, text)
+                self.assertLess(took, 6, "the timeout did not end the launcher")
+                self.assertEqual(len(harness.procs(under=java.home)), 1, "Java was ended")
+                harness.kill_under(java.home)
+
+    def test_window_within_the_time_wins(self):
+        _, java, result = self.launch({ITEMS.SPLASH_TIMEOUT: "3", ITEMS.SPLASH_TIMEOUT_ERROR: "1",
+                                       ITEMS.EXIT_ON_APP_WINDOW: "1"},
+                                      script=["window Up", "sleep 5000"])
+        self.assertEndedQuietly(result)
+        harness.kill_under(java.home)
+
+
+class LauncherPlaceholderTests(SingleFileCase):
+    def test_exedir_and_exefile_in_options_and_arguments(self):
+        app = self.app({ITEMS.VM_PARAMETERS: "-Dapp.home=%EXEDIR% -Dlog=%EXEDIR%\\logs -Dp=50%",
+                        ITEMS.APP_ARGUMENTS: "--self %EXEFILE% %EXEDIRX%"})
+        java = app.add_java()
+        # Variables of the same names lose to the launcher's own.
+        result = app.run(env={"JAVA_HOME": java.home_win, "EXEDIR": "C:\\elsewhere",
+                              "EXEFILE": "C:\\other.exe"})
+        self.assertEndedQuietly(result)
+        cmd = self.app_cmd(java)
+        self.assertIn(f'javaw.exe" -Dapp.home={app.dir_win} -Dlog={app.dir_win}\\logs -Dp=50% ',
+                      cmd)
+        self.assertTrue(cmd.endswith(f" --self {app.exe_win} %EXEDIRX% "), cmd)

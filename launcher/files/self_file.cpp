@@ -52,10 +52,9 @@ bool launcherHoldsArchive()
     PeLayout layout;
     if (size != INVALID_FILE_SIZE && high == 0 && readAt(file, 0, head, headLength) &&
         readPeLayout(head, headLength, &layout) && layout.imageEnd < size) {
-        DWORD tailStart = size - layout.imageEnd > sizeof tail ? size - (DWORD)sizeof tail
-                                                                : layout.imageEnd;
-        DWORD dataEnd = layout.certificateStart > layout.imageEnd &&
-                                layout.certificateStart <= size
+        DWORD tailStart =
+            size - layout.imageEnd > sizeof tail ? size - (DWORD)sizeof tail : layout.imageEnd;
+        DWORD dataEnd = layout.certificateStart > layout.imageEnd && layout.certificateStart <= size
                             ? layout.certificateStart
                             : size;
         size_t recordAt;

@@ -1,5 +1,6 @@
 #include "config.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 const ConfigItemRow *itemRow(unsigned id)
@@ -18,7 +19,7 @@ struct VersionKey {
 static const VersionKey versionKeys[] = {
     {"productName", "ProductName"},         {"productVersion", "ProductVersion"},
     {"companyName", "CompanyName"},         {"legalCopyright", "LegalCopyright"},
-    {"fileDescription", "FileDescription"},
+    {"fileDescription", "FileDescription"}, {"trademarks", "LegalTrademarks"},
 };
 
 static bool parseInteger(const std::string &s, long long lo, long long hi, long long &value)
@@ -263,6 +264,27 @@ static void readSplash(const IniSection &section, const std::string &baseDir, Ki
     }
 }
 
+// A Windows language id in four hexadecimal digits, such as 0409 (English,
+// United States); 0000 is neutral.
+static void readVersionLanguage(const IniEntry &e, KitConfig &config,
+                                std::vector<Problem> &problems)
+{
+    unsigned language = 0;
+    bool ok = e.value.size() == 4;
+    for (char c : e.value) {
+        int digit = hexDigitValue((unsigned char)c);
+        ok = ok && digit >= 0;
+        language = language * 16 + (unsigned)(digit < 0 ? 0 : digit);
+    }
+    if (!ok) {
+        problems.push_back({e.line, "language = " + e.value +
+                                        ": expected a language id of four hexadecimal digits, "
+                                        "such as 0409"});
+        return;
+    }
+    config.version.language = (uint16_t)language;
+}
+
 static void readVersion(const IniSection &section, KitConfig &config,
                         std::vector<Problem> &problems)
 {
@@ -273,11 +295,15 @@ static void readVersion(const IniSection &section, KitConfig &config,
             if (e.key == k.key)
                 key = &k;
         }
+        if (e.key == "language") {
+            readVersionLanguage(e, config, problems);
+            continue;
+        }
         if (!key) {
             problems.push_back({e.line, "unknown key '" + e.key +
                                             "' in [version] (productName, "
                                             "productVersion, companyName, legalCopyright, "
-                                            "fileDescription)"});
+                                            "fileDescription, trademarks, language)"});
             continue;
         }
         std::u16string wide;
@@ -444,6 +470,11 @@ std::string iniFromResources(const StringMap &texts, const VersionInfo *version,
             auto it = version->strings.find(asciiToUtf16(k.stringName));
             if (it != version->strings.end())
                 out += iniLine(k.key, it->second, false, unwritable);
+        }
+        if (version->language) {
+            char language[5];
+            snprintf(language, sizeof language, "%04x", version->language);
+            out += std::string("language = ") + language + "\n";
         }
     }
     return out;

@@ -1,5 +1,7 @@
 #include "config.h"
 
+#include "base/web_address.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -117,6 +119,8 @@ static const char *kindWords(ConfigKind kind)
         return "a colour: three numbers 0..255 separated by commas, such as 102,102,0";
     case CONFIG_KIND_VERSION:
         return "a Java version: dotted numbers such as 1.4 or 1.4.1_02";
+    case CONFIG_KIND_URL:
+        return "a web address that starts with http:// or https://, without blanks";
     default:
         return "a text";
     }
@@ -195,6 +199,8 @@ static void readLauncher(const IniSection &section, const std::string &baseDir, 
             ok = parseColour(e.value);
         else if (item->kind == CONFIG_KIND_VERSION)
             ok = validJavaVersion(e.value);
+        else if (item->kind == CONFIG_KIND_URL)
+            ok = isWebAddress(e.value.c_str());
         if (!ok) {
             problems.push_back(
                 {e.line, e.key + " = " + e.value + ": expected " + kindWords(item->kind)});

@@ -289,7 +289,7 @@ TEST_F(OverlayTest, SignCommandRunsTheToolOnTemporaryFiles)
     EXPECT_TRUE(strictReaderFindsJar(after)) << "a failed signing left the launcher changed";
 }
 
-TEST_F(OverlayTest, WrongJarsAndKindsAreRefusedWhenBuilt)
+TEST_F(OverlayTest, WrongJarsKindsAndAddressesAreRefusedWhenBuilt)
 {
     writeBytes(path("jar.jar"), jar);
     writeText(path("notes.txt"), "not a zip");
@@ -306,6 +306,7 @@ TEST_F(OverlayTest, WrongJarsAndKindsAreRefusedWhenBuilt)
         {__LINE__, "[launcher]\nclasspath = X1;\n", "holds no jar"},
         {__LINE__, "[launcher]\nconsole = 1\n", "the base is a GUI launcher"},
         {__LINE__, "[launcher]\nconsole = yes\n", "expected 0 or 1"},
+        {__LINE__, "[launcher]\nsupportUrl = file:///c:/x.exe\n", "expected a web address"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

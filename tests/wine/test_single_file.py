@@ -3,6 +3,7 @@ entry X), waiting for Java, the console build, the splash timeout, the
 support page and the launcher's own folder and path in options."""
 
 import io
+import signal
 import subprocess
 import tempfile
 import time
@@ -149,3 +150,72 @@ class LauncherPlaceholderTests(SingleFileCase):
         self.assertIn(f'javaw.exe" -Dapp.home={app.dir_win} -Dlog={app.dir_win}\\logs -Dp=50% ',
                       cmd)
         self.assertTrue(cmd.endswith(f" --self {app.exe_win} %EXEDIRX% "), cmd)
+
+
+class ConsoleBuildTests(SingleFileCase):
+    """The console build started as a console program is: by wine from this
+    process, whose pipes are its standard handles."""
+
+    def console_app(self, items=None, script=()):
+        app = self.app({ITEMS.REDIRECT_STDERR: "0", ITEMS.REDIRECT_STDOUT: "0",
+                        ITEMS.SHOW_SPLASH: "1", **(items or {})}, source=CONSOLE_LAUNCHER)
+        java = app.add_java(script=list(script))
+        return app, java
+
+    def start_console(self, app, env):
+        """env: {name: value or None (removed)} on top of Wine's."""
+        full = dict(harness.wine_env())
+        for name, value in env.items():
+            if value is None:
+                full.pop(name, None)
+            else:
+                full[name] = value
+        process = subprocess.Popen(["wine", str(app.exe)], cwd=app.dir, env=full,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        return process
+
+    def test_java_shares_the_standard_handles_and_its_code_is_passed_on(self):
+        app, java = self.console_app(script=[("stdout", "out from java"),
+                                             ("stderr", "err from java"), ("exit", 3)])
+        process = self.start_console(app, {"JAVA_HOME": java.home_win})
+        out, err = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 3)
+        self.assertIn(b"out from java", out)
+        self.assertIn(b"err from java", err)
+        (run,) = java.app_runs()
+        self.assertTrue(run["stdin"] and run["stdout"] and run["stderr"], run)
+        self.assertEqual(harness.windows(pid=run["pid"], cls="StrixSplashScreen"), [])
+
+    def test_log_files_still_take_the_place_of_the_handles(self):
+        app, java = self.console_app({ITEMS.REDIRECT_STDOUT: "1", ITEMS.STDOUT_FILE: "out.log"},
+                                     script=[("stdout", "to the file"), ("exit", 0)])
+        process = self.start_console(app, {"JAVA_HOME": java.home_win})
+        out, _ = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 0)
+        self.assertNotIn(b"to the file", out)
+        self.assertEqual(app.path("out.log").read_bytes(), b"to the file")
+
+    def test_ctrl_c_leaves_the_launcher_waiting_for_java(self):
+        # Wine turns SIGINT into Ctrl+C for the console program that gets it.
+        # The Java double is a GUI program, so what Java does with Ctrl+C
+        # cannot be seen here; the launcher must outlive it either way.
+        app, java = self.console_app(script=["sleep 3000", ("exit", 4)])
+        process = self.start_console(app, {"JAVA_HOME": java.home_win})
+        deadline = time.monotonic() + 30
+        while not java.app_runs() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(java.app_runs(), "Java was not started")
+        time.sleep(0.3)
+        process.send_signal(signal.SIGINT)
+        process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 4)
+
+    def test_messages_are_text_on_standard_error(self):
+        app, _ = self.console_app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME;"})
+        process = self.start_console(app, {"JAVA_HOME": None, "STRIX_JAVA_HOME": None})
+        out, err = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(out, b"")
+        self.assertEqual(err.replace(b"\r\n", b"\n"), message("NO_JVM").encode() + b"\n")

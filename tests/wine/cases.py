@@ -1,6 +1,11 @@
-"""Common ground of the launcher's Wine tests: registry keys, message texts
-and a TestCase that starts each test from a clean registry."""
+"""Common ground of the launcher's Wine tests: registry keys, message texts,
+a TestCase that starts each test from a clean registry and the splash's
+helpers. Test modules share nothing else: what two of them need lives here
+(or in harness), never in one of them.
+"""
 
+import glob
+import time
 import unittest
 
 import harness
@@ -30,11 +35,28 @@ INTERNAL_ERROR = "An internal error occured (error code: {})"
 QUIT_AT_ONCE = []
 
 
+SPLASH_CLASS = "StrixSplashScreen"
+# Generous boxes around the two lines of this build (status at 13,25 and
+# version at 327,227, both 8-point Arial).
+STATUS_BOX = (10, 20, 330, 46)
+VERSION_BOX = (320, 222, 497, 246)
+
+
+def temp_files():
+    """The communication files in the prefix's temporary directory."""
+    return set(glob.glob(str(harness.PREFIX / "drive_c/users/*/Temp/str*.tmp")))
+
+
 class LauncherCase(unittest.TestCase):
     """Each test starts without version cache, pending files or registered
     runtimes, as on a machine that never ran the launcher."""
 
     def setUp(self):
+        self.clean_registry()
+
+    def clean_registry(self):
+        """Back to a registry that never saw the launcher; for each case of a
+        table run in one test. Subclasses add the keys they write."""
         for key in (VERSION_CACHE, PENDING_FILES, JRE_KEY, JDK_KEY):
             harness.reg_del(key)
 
@@ -57,3 +79,23 @@ class LauncherCase(unittest.TestCase):
         self.assertFalse(result.timed_out, "the launcher did not end")
         self.assertEqual(result.dialogs, [], "a message was shown")
         self.assertEqual(result.exit_code, 0)
+
+
+class SplashCase(LauncherCase):
+    def start_watching(self, items=None, script=("sleep 4000",), show=None):
+        """A launcher whose application stays up a while without a window."""
+        app = self.app(items)
+        java = app.add_java(script=list(script))
+        running = app.start(env={"JAVA_HOME": java.home_win}, show=show)
+        self.addCleanup(running.wait)
+        return app, running
+
+    def splash(self, running, wait=5):
+        found = harness.windows(pid=running.pid, cls=SPLASH_CLASS, wait=wait)
+        return found[0] if found else None
+
+    def capture_splash(self, running):
+        window = self.splash(running)
+        self.assertIsNotNone(window, "no splash window")
+        time.sleep(0.5)  # its first paint comes from the message loop
+        return harness.capture(window["hwnd"])

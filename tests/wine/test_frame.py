@@ -1,19 +1,13 @@
 """The launcher's spine: its arguments, its messages, the error dialog and
 the orderly end; and the secondary loader."""
 
-import glob
 from pathlib import Path
 
 import harness
-from cases import (DIRECTORY_JVM_DAMAGED, ENV_JVM_BROKEN, NO_JVM, LauncherCase)
+from cases import DIRECTORY_JVM_DAMAGED, ENV_JVM_BROKEN, NO_JVM, LauncherCase, temp_files
 from harness import App
 
 BOGUS_EXE = b"this is no program\r\n"
-
-
-def temp_files():
-    """The communication files in the prefix's temporary directory."""
-    return set(glob.glob(str(harness.PREFIX / "drive_c/users/*/Temp/str*.tmp")))
 
 
 class MessageTests(LauncherCase):

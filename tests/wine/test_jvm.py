@@ -117,7 +117,7 @@ class NotStartedTests(SearchCase):
         ]
         for sequence, subdir, home, env, text in cases:
             with self.subTest(sequence=sequence):
-                self.setUp()
+                self.clean_registry()
                 app = self.app({128: sequence or None}, subdir=subdir)
                 java = app.add_java(home)
                 (java.bin / "javaw.exe").write_bytes(BOGUS_EXE)
@@ -144,7 +144,7 @@ class VerificationTests(SearchCase):
         ]
         for output, low, high, accepted in cases:
             with self.subTest(output=output, low=low, high=high):
-                self.setUp()
+                self.clean_registry()
                 app = self.app({126: low, 127: high, 128: "EJAVA_HOME"})
                 java = app.add_java(version_out=output)
                 result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
@@ -208,7 +208,7 @@ class CacheTests(SearchCase):
                  ("16-byte stamp", bytes(16)), ("no version", "drop")]
         for why, damage in cases:
             with self.subTest(why):
-                self.setUp()
+                self.clean_registry()
                 app = self.app({128: "EJAVA_HOME"})
                 java = app.add_java()
                 self.launch(app, java)
@@ -229,7 +229,7 @@ class CacheTests(SearchCase):
     def test_version_with_or_without_terminator_reads_the_same(self):
         for stored in (b"1.4.1_02", b"1.4.1_02\0"):
             with self.subTest(stored=stored):
-                self.setUp()
+                self.clean_registry()
                 app = self.app({128: "EJAVA_HOME"})
                 java = app.add_java(version_out=version_line("1.3.0"))
                 self.launch(app, java)
@@ -270,7 +270,7 @@ class RegistryTests(SearchCase):
         ]
         for why, registered, winner in cases:
             with self.subTest(why):
-                self.setUp()
+                self.clean_registry()
                 app = self.app({128: "Y"})
                 javas = {"jdk": app.add_java("jdk"), "jre": app.add_java("jre")}
                 for base, (current, version) in registered.items():

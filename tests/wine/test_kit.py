@@ -9,8 +9,7 @@ import tempfile
 from pathlib import Path
 
 import harness
-from cases import LauncherCase
-from test_splash import SPLASH_CLASS
+from cases import SPLASH_CLASS, LauncherCase
 
 KIT = harness.dist_dir() / "strix-kit"
 KIT_EXE = harness.dist_dir() / "windows" / "strix-kit.exe"

@@ -6,11 +6,9 @@ import re
 import time
 
 import harness
-from cases import (CLASSPATH_MISSING, ENV_UNDEFINED, INTERNAL_ERROR, PENDING_FILES,
-                   WRONG_PARAMETERS, LauncherCase)
+from cases import (CLASSPATH_MISSING, ENV_UNDEFINED, INTERNAL_ERROR, PENDING_FILES, STATUS_BOX,
+                   WRONG_PARAMETERS, LauncherCase, SplashCase, temp_files)
 from harness import REG_SZ
-from test_frame import temp_files
-from test_splash import STATUS_BOX, SplashCase
 
 COMM_FILE = re.compile(r'-Dstrix\.commFile="(C:\\users\\[^\\"]+\\Temp\\str[0-9A-Fa-f]+\.tmp)"',
                        re.IGNORECASE)

@@ -27,8 +27,11 @@ def modern_items(sequence="V", minimum="11", maximum=None, modern="1"):
 class ModernCase(LauncherCase):
     def setUp(self):
         super().setUp()
-        self.clean_vendor_keys()
         self.addCleanup(self.clean_vendor_keys)
+
+    def clean_registry(self):
+        super().clean_registry()
+        self.clean_vendor_keys()
 
     def clean_vendor_keys(self):
         for root in ROOTS:
@@ -58,7 +61,7 @@ class InstalledRuntimeTests(ModernCase):
         ]
         for key, value, home in cases:
             with self.subTest(key):
-                self.setUp()
+                self.clean_registry()
                 app = self.app(modern_items())
                 java = app.add_java(version_out=MODERN_17)
                 self.register(key, value, home.format(java.home_win))
@@ -125,7 +128,7 @@ class VersionOutputTests(ModernCase):
         ]
         for modern, output, minimum, accepted in cases:
             with self.subTest(modern=modern, output=output[:60], minimum=minimum):
-                self.setUp()
+                self.clean_registry()
                 app = self.app(modern_items("EJAVA_HOME", minimum, None, modern))
                 java = app.add_java(version_out=output)
                 result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")

@@ -3,14 +3,9 @@
 import time
 
 import harness
-from cases import NO_JVM, LauncherCase
+from cases import NO_JVM, SPLASH_CLASS, STATUS_BOX, VERSION_BOX, SplashCase
 
-SPLASH_CLASS = "StrixSplashScreen"
 ART = harness.REPO / "build" / "win" / "art" / "splash.bmp"
-# Generous boxes around the two lines of this build (status at 13,25 and
-# version at 327,227, both 8-point Arial).
-STATUS_BOX = (10, 20, 330, 46)
-VERSION_BOX = (320, 222, 497, 246)
 
 
 def inside(box, x, y):
@@ -37,26 +32,6 @@ def differing(image, reference, boxes):
 def box_colours(image, box):
     left, top, right, bottom = box
     return {image.pixel(x, y) for y in range(top, bottom) for x in range(left, right)}
-
-
-class SplashCase(LauncherCase):
-    def start_watching(self, items=None, script=("sleep 4000",), show=None):
-        """A launcher whose application stays up a while without a window."""
-        app = self.app(items)
-        java = app.add_java(script=list(script))
-        running = app.start(env={"JAVA_HOME": java.home_win}, show=show)
-        self.addCleanup(running.wait)
-        return app, running
-
-    def splash(self, running, wait=5):
-        found = harness.windows(pid=running.pid, cls=SPLASH_CLASS, wait=wait)
-        return found[0] if found else None
-
-    def capture_splash(self, running):
-        window = self.splash(running)
-        self.assertIsNotNone(window, "no splash window")
-        time.sleep(0.5)  # its first paint comes from the message loop
-        return harness.capture(window["hwnd"])
 
 
 class WindowTests(SplashCase):

@@ -11,9 +11,8 @@ import time
 from pathlib import Path
 
 import harness
-from cases import INTERNAL_ERROR, NO_JVM, PENDING_FILES, VERSION_CACHE, LauncherCase
+from cases import INTERNAL_ERROR, NO_JVM, PENDING_FILES, STATUS_BOX, VERSION_CACHE, LauncherCase, SplashCase
 from harness import REG_SZ
-from test_splash import STATUS_BOX, SplashCase
 
 KIT = harness.dist_dir() / "strix-kit"
 APP_FOLDER = "Программы-程序"

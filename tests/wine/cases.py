@@ -5,10 +5,12 @@ helpers. Test modules share nothing else: what two of them need lives here
 """
 
 import glob
+import re
 import time
 import unittest
 
 import harness
+from config_table import MESSAGES
 from harness import App
 
 HKLM = "HKLM\\SOFTWARE"
@@ -17,18 +19,24 @@ PENDING_FILES = HKLM + "\\tarvosoft\\strix\\temp"
 JRE_KEY = HKLM + "\\JavaSoft\\Java Runtime Environment"
 JDK_KEY = HKLM + "\\JavaSoft\\Java Development Kit"
 
-NO_JVM = ("No JVM could be found on your system.\nPlease define STRIX_JAVA_HOME\n"
-          "to point to an installed JDK or JRE.")
-PATH_JVM_DAMAGED = ("The JVM found in your path is damaged.\nPlease reinstall or define "
-                    "STRIX_JAVA_HOME\nto point to an installed JDK or JRE.")
-ENV_JVM_BROKEN = "The {} envionment variable does not\npoint to a working JDK or JRE."
-DIRECTORY_JVM_DAMAGED = ("The JVM found at {} is damaged.\nPlease reinstall or define "
-                         "STRIX_JAVA_HOME\nto point to an installed JDK or JRE.")
-JVM_NOT_STARTED = "The JVM could not be started."
-CLASSPATH_MISSING = "File or directory {} not found or empty\n"
-WRONG_PARAMETERS = "Wrong Parameter Usage"
-ENV_UNDEFINED = "The environment variable {} has to be defined"
-INTERNAL_ERROR = "An internal error occured (error code: {})"
+
+
+def _template(message):
+    """The message's default text with its placeholder as {} for format()."""
+    return re.sub(r"%[A-Z_]+%", "{}", message.text.replace("{", "{{").replace("}", "}}"))
+
+
+# The default texts as the launcher shows them; {} where it puts a value.
+ERROR_TITLE = MESSAGES.ERROR_TITLE.text
+NO_JVM = MESSAGES.NO_JVM.text
+PATH_JVM_DAMAGED = MESSAGES.PATH_JVM_DAMAGED.text
+ENV_JVM_BROKEN = _template(MESSAGES.ENV_JVM_BROKEN)
+DIRECTORY_JVM_DAMAGED = _template(MESSAGES.DIRECTORY_JVM_DAMAGED)
+JVM_NOT_STARTED = MESSAGES.JVM_NOT_STARTED.text
+CLASSPATH_MISSING = _template(MESSAGES.CLASSPATH_MISSING)
+WRONG_PARAMETERS = MESSAGES.WRONG_PARAMETERS.text
+ENV_UNDEFINED = _template(MESSAGES.ENV_UNDEFINED)
+INTERNAL_ERROR = _template(MESSAGES.INTERNAL_ERROR)
 
 # The application's first script step in most tests: end at once, so the
 # launcher ends by the "Java process has ended" rule.
@@ -66,7 +74,7 @@ class LauncherCase(unittest.TestCase):
             app.set_items(items)
         return app
 
-    def assertMessage(self, result, text, title="Error"):
+    def assertMessage(self, result, text, title=ERROR_TITLE):
         """The launcher ended with exit code 1 after one message box."""
         self.assertFalse(result.timed_out, "the launcher did not end")
         dialog = result.dialog

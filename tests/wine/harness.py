@@ -16,7 +16,7 @@ import time  # noqa: F401  (harness.time is used by tools/bench.py)
 from harness_doubles import *  # noqa: F401,F403
 from harness_doubles import DEFAULT_VERSION_OUT, App, Java, _step_text  # noqa: F401
 from harness_env import *  # noqa: F401,F403
-from harness_env import (PREFIX, REPO, STRIPPED_VARIABLES, TMP, WINE_DIR,  # noqa: F401
+from harness_env import (BUILD_WINE, PREFIX, REPO, STRIPPED_VARIABLES, TMP, WINE_DIR,  # noqa: F401
                          _display_usable, _Environment, _scratch, _start_xvfb, _state,
                          _tool_path, _wine_base_env, dist_dir, setup, teardown, to_win,
                          tools_dir, wine_env)

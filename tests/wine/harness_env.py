@@ -12,12 +12,19 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
-WINE_DIR = Path(os.environ.get("STRIX_WINE_DIR") or REPO / "build" / "wine").absolute()
+# Shared by every run and worker: the template prefix, the 64-bit prefix.
+BUILD_WINE = REPO / "build" / "wine"
+# The table of items and messages (from config_table import ITEMS, MESSAGES),
+# for every entry that imports the harness: the runner, the demo, the bench.
+if str(REPO / "tools") not in sys.path:
+    sys.path.insert(0, str(REPO / "tools"))
+WINE_DIR = Path(os.environ.get("STRIX_WINE_DIR") or BUILD_WINE).absolute()
 PREFIX = WINE_DIR / "prefix"
 TMP = WINE_DIR / "tmp"
 
@@ -79,7 +86,6 @@ def _wine_base_env():
         "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
     })
     return env
-
 
 
 def setup():

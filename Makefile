@@ -11,8 +11,8 @@ WINE_JOBS  := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 
 # CMake runs JOBS jobs; under `make -jN` it joins make's job server instead,
 # so no -j reaches the inner make (which would leave the server).
-CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then cmake --build $(1); \
-              else cmake --build $(1) --parallel $(JOBS); fi
+CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake --build $(1); \
+              else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
 
 .PHONY: all deps win tools kit java host check host-check java-check fuzz-smoke fuzz wine-check \
         format-check demo bench clean
@@ -27,19 +27,19 @@ $(WIN_BUILD)/CMakeCache.txt:
 	    -DCMAKE_BUILD_TYPE=MinSizeRel
 
 win: $(WIN_BUILD)/CMakeCache.txt
-	+$(call CMAKE_BUILD,$(WIN_BUILD))
+	+@$(call CMAKE_BUILD,$(WIN_BUILD))
 
 # javad.exe, testkit.exe and barestart.exe (build/win/tools): only the Wine
 # tests, the demo and the bench use them.
 tools: win
-	+$(call CMAKE_BUILD,$(WIN_BUILD) --target test_tools)
+	+@$(call CMAKE_BUILD,$(WIN_BUILD) --target test_tools)
 
 # The kit runs where the launcher is made, so it is built for this machine.
 $(KIT_BUILD)/CMakeCache.txt:
 	cmake -S kit -B $(KIT_BUILD) -DCMAKE_BUILD_TYPE=Release
 
 kit: $(KIT_BUILD)/CMakeCache.txt
-	+$(call CMAKE_BUILD,$(KIT_BUILD))
+	+@$(call CMAKE_BUILD,$(KIT_BUILD))
 
 # The splash library for Java applications: build/java/strix-splash.jar.
 java:
@@ -52,7 +52,7 @@ $(HOST_BUILD)/CMakeCache.txt:
 	cmake -S tests/host -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug
 
 host: $(HOST_BUILD)/CMakeCache.txt
-	+$(call CMAKE_BUILD,$(HOST_BUILD))
+	+@$(call CMAKE_BUILD,$(HOST_BUILD))
 
 # The kit's tests start from the cross-built launcher.
 host-check: win host
@@ -60,10 +60,10 @@ host-check: win host
 
 # A few seconds per target in every check; `make fuzz SECONDS=600` for real runs.
 fuzz-smoke:
-	tests/fuzz/run.sh 3
+	+tests/fuzz/run.sh 3
 
 fuzz:
-	tests/fuzz/run.sh $(or $(SECONDS),60)
+	+tests/fuzz/run.sh $(or $(SECONDS),60)
 
 # In parallel workers, each with a Wine prefix and a display of its own;
 # K=pattern runs a subset, JOBS=n sets the number of workers.

@@ -1,0 +1,15 @@
+// How a failure reaches the user: a message box, or, in the console build,
+// text on standard error. A configured web page can be offered with it.
+#pragma once
+
+#include <windows.h>
+
+// Shows text under message 1001's title. With a web address in pageItem
+// (0 for none; an item that is no http:// or https:// address counts as
+// none), the question questionId follows on a line of its own with Yes and
+// No, and Yes opens the page with the shell. The console build writes the
+// text and the address instead.
+void showNotice(const char *text, UINT pageItem, UINT questionId);
+
+// Writes text to standard error, each line ended by CR LF.
+void writeToStandardError(const char *text);

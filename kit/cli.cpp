@@ -160,9 +160,13 @@ int runKit(int argc, char **argv, FILE *out, FILE *err)
         return 2;
     }
     if (base.empty()) {
-        // The launcher that ships beside the kit.
+        // The launcher that ships beside the kit, of the kind the INI asks for.
+        Bytes iniBytes;
+        bool console = readFile(ini, iniBytes) &&
+                       consoleWanted(std::string(iniBytes.begin(), iniBytes.end())) == 1;
+        std::string name = console ? "launcher-console.exe" : "launcher.exe";
         std::string self = folderOf(argv[0]);
-        base = self.empty() ? std::string("dist/launcher.exe") : self + "/launcher.exe";
+        base = self.empty() ? "dist/" + name : self + "/" + name;
     }
     return build(ini, output, base, err);
 }

@@ -58,11 +58,12 @@ static bool isConsoleLauncher(const PeFile &pe)
     return get16(&pe.bytes[pe.optionalOffset + OPTIONAL_SUBSYSTEM_OFFSET]) == SUBSYSTEM_WINDOWS_CUI;
 }
 
-// Whether a classpath names an entry of kind X (this executable), and
-// whether one of them is required.
-static void findSelfEntries(const std::u16string &classpath, bool &named, bool &required)
+// Whether a classpath names an entry of kind X (this executable), whether
+// one of them is required, and whether one has a path, which X never reads.
+static void findSelfEntries(const std::u16string &classpath, bool &named, bool &required,
+                            bool &withPath)
 {
-    named = required = false;
+    named = required = withPath = false;
     size_t start = 0;
     while (start <= classpath.size()) {
         size_t end = classpath.find(u';', start);
@@ -71,6 +72,7 @@ static void findSelfEntries(const std::u16string &classpath, bool &named, bool &
         if (end > start && classpath[start] == u'X') {
             named = true;
             required = required || (end - start >= 2 && classpath[start + 1] == u'1');
+            withPath = withPath || end - start > 2;
         }
         start = end + 1;
     }
@@ -95,8 +97,11 @@ static void settleJar(KitConfig &config, const Bytes &base, const Overlay &overl
         jar = jarOfOverlay(base, overlay);
     }
     std::u16string &classpath = config.texts[ITEM_CLASSPATH];
-    bool named, required;
-    findSelfEntries(classpath, named, required);
+    bool named, required, withPath;
+    findSelfEntries(classpath, named, required, withPath);
+    if (withPath)
+        problems.push_back({config.itemLines[ITEM_CLASSPATH],
+                            "an X entry (this executable) takes no path: write X1; or X0;"});
     if (!jar.empty() && !named) {
         classpath = u"X1;" + classpath;
         if (!config.itemLines.count(ITEM_CLASSPATH))

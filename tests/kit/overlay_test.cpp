@@ -304,6 +304,7 @@ TEST_F(OverlayTest, WrongJarsKindsAndAddressesAreRefusedWhenBuilt)
         {__LINE__, "[launcher]\njar = prefixed.jar\n", "other data in front"},
         {__LINE__, "[launcher]\njar = missing.jar\n", "cannot read the jar"},
         {__LINE__, "[launcher]\nclasspath = X1;\n", "holds no jar"},
+        {__LINE__, "[launcher]\njar = jar.jar\nclasspath = X1app.jar;\n", "takes no path"},
         {__LINE__, "[launcher]\nconsole = 1\n", "the base is a GUI launcher"},
         {__LINE__, "[launcher]\nconsole = yes\n", "expected 0 or 1"},
         {__LINE__, "[launcher]\nsupportUrl = file:///c:/x.exe\n", "expected a web address"},

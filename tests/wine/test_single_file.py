@@ -212,6 +212,18 @@ class ConsoleBuildTests(SingleFileCase):
         process.communicate(timeout=60)
         self.assertEqual(process.returncode, 4)
 
+    def test_kit_builds_a_console_launcher_from_console_1(self):
+        exe = self.kit_build("[launcher]\nconsole = 1\nredirectStdout = 0\n"
+                             "jvmSearchSequence = EJAVA_HOME;\n")
+        shown = subprocess.run([str(KIT), "show", str(exe)], capture_output=True, text=True)
+        self.assertIn("\nconsole = 1\n", shown.stdout)
+        app = self.app(source=exe)
+        java = app.add_java(script=[("stdout", "from a kit-built console launcher"), ("exit", 5)])
+        process = self.start_console(app, {"JAVA_HOME": java.home_win})
+        out, _ = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 5)
+        self.assertIn(b"from a kit-built console launcher", out)
+
     def test_messages_are_text_on_standard_error(self):
         app, _ = self.console_app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME;"})
         process = self.start_console(app, {"JAVA_HOME": None, "STRIX_JAVA_HOME": None})

@@ -231,3 +231,66 @@ class ConsoleBuildTests(SingleFileCase):
         self.assertEqual(process.returncode, 1)
         self.assertEqual(out, b"")
         self.assertEqual(err.replace(b"\r\n", b"\n"), message("NO_JVM").encode() + b"\n")
+
+
+class SupportPageTests(SingleFileCase):
+    PAGE = "https://support.example.org/start?app=kestrel"
+
+    def record_browser(self):
+        """Wine's shell opens web pages with the first program of its
+        browser list; a script that records its argument takes that place."""
+        record = Path(tempfile.mkdtemp(prefix="browser-", dir=harness.TMP))
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", str(record)]))
+        script = record / "browser.sh"
+        script.write_text(f'#!/bin/sh\nprintf "%s" "$1" > "{record}/opened"\n')
+        script.chmod(0o755)
+        key = "HKCU\\Software\\Wine\\WineBrowser"
+        harness.reg_set(key, "Browsers", harness.REG_SZ, str(script))
+        self.addCleanup(harness.reg_del, key, "Browsers")
+        return record / "opened"
+
+    def wait_for(self, path, seconds=15):
+        deadline = time.monotonic() + seconds
+        while not path.exists() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        return path.read_text() if path.exists() else None
+
+    def test_failure_asks_to_open_the_support_page(self):
+        opened = self.record_browser()
+        missing = message("CLASSPATH_MISSING", FILE_NAME="missing")
+        asked = missing + message("OPEN_SUPPORT_PAGE")
+        # (close the box with, page opened)
+        for close, page in (("no", None), ("ok", self.PAGE)):
+            with self.subTest(close=close):
+                opened.unlink(missing_ok=True)
+                _, java, result = self.launch({ITEMS.SUPPORT_URL: self.PAGE,
+                                               ITEMS.CLASSPATH: "D1missing;"}, dialog=close)
+                self.assertMessage(result, asked)
+                self.assertEqual([b.text for b in result.dialog.buttons], ["&Yes", "&No"])
+                self.assertEqual(self.wait_for(opened, 10 if page else 2), page)
+
+    def test_no_jvm_and_addresses_the_shell_must_not_open_keep_a_plain_box(self):
+        opened = self.record_browser()
+        cases = [({ITEMS.SUPPORT_URL: self.PAGE, ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME;"},
+                  {"JAVA_HOME": None}, message("NO_JVM")),
+                 ({ITEMS.SUPPORT_URL: "file:///c:/windows/notepad.exe",
+                   ITEMS.CLASSPATH: "D1missing;"}, {}, message("CLASSPATH_MISSING",
+                                                               FILE_NAME="missing"))]
+        for items, env, text in cases:
+            with self.subTest(items=items):
+                app = self.app(items)
+                java = app.add_java()
+                result = app.run(env={"JAVA_HOME": java.home_win, **env}, dialog="ok")
+                self.assertMessage(result, text)
+                self.assertEqual(len(result.dialog.buttons), 1)
+        self.assertIsNone(self.wait_for(opened, 2))
+
+    def test_error_dialog_is_followed_by_the_question(self):
+        app = self.app({ITEMS.SUPPORT_URL: self.PAGE, ITEMS.REDIRECT_STDERR: "1",
+                        ITEMS.SHOW_ERROR_LOG: "1"})
+        java = app.add_java(script=[("stderr", "broken"), "sleep 3000"])
+        result = app.run(env={"JAVA_HOME": java.home_win}, dialog=["ok", "no"])
+        self.assertEqual(result.exit_code, 1)
+        self.assertEqual(len(result.dialogs), 2, result.dialogs)
+        self.assertEqual(result.dialogs[1].message, message("OPEN_SUPPORT_PAGE"))
+        harness.kill_under(java.home)

@@ -29,7 +29,7 @@ void reportInternalError(InternalError code)
 
 void showFatalMessage(const char *text)
 {
-    runExitCleanups();
+    runExitCleanups(true);
     char title[PATH_CAPACITY];
     readTextItem(MSG_ERROR_TITLE, title, sizeof title);
     MessageBoxA(0, text, title, MB_OK | MB_ICONERROR);
@@ -111,7 +111,7 @@ static INT_PTR CALLBACK errorDialogProc(HWND dialog, UINT message, WPARAM wParam
 
 void showErrorLogDialog(HANDLE logFile)
 {
-    runExitCleanups();
+    runExitCleanups(true);
     logTextHandle = logFile;
     DialogBoxParamA(launcherInstance, MAKEINTRESOURCEA(IDD_ERROR_LOG), 0, errorDialogProc, 0);
     ExitProcess(1);
@@ -119,6 +119,6 @@ void showErrorLogDialog(HANDLE logFile)
 
 void finishLauncher()
 {
-    runExitCleanups();
+    runExitCleanups(false);
     ExitProcess(0);
 }

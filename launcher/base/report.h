@@ -1,5 +1,6 @@
 // The planned ends of the launcher. None of them returns: each runs the
-// registered clean-ups first and ends the process with ExitProcess.
+// registered clean-ups it calls for first and ends the process with
+// ExitProcess.
 #pragma once
 
 #include <windows.h>

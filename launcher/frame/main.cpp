@@ -78,10 +78,11 @@ static int startupShowCommand()
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     launcherInstance = instance;
-    // Every end stops the watch (its file deleted or recorded) before the
-    // splash goes, so nothing of a failed start is left behind.
-    registerExitCleanup(stopStartupWatch);
-    registerExitCleanup(hideSplashWindow);
+    // Every end stops the watch, its file deleted or recorded, so nothing of
+    // the start is left behind. A message shows without the splash; at the
+    // orderly end the window simply goes with the process.
+    registerExitCleanup(stopStartupWatch, AT_EVERY_END);
+    registerExitCleanup(hideSplashWindow, BEFORE_A_MESSAGE);
     // Only a manifest can make the code page UTF-8, and it holds for the whole run.
     setTextIsUtf8(GetACP() == CP_UTF8);
     purgePendingFiles();

@@ -13,7 +13,7 @@ void first()
 {
     ran += "1";
     // An end reached from within a clean-up: the rest run once, in order.
-    runExitCleanups();
+    runExitCleanups(true);
 }
 
 void second()
@@ -24,7 +24,12 @@ void second()
 void third()
 {
     ran += "3";
-    runExitCleanups();
+    runExitCleanups(true);
+}
+
+void beforeMessage()
+{
+    ran += "m";
 }
 
 void filler()
@@ -35,21 +40,25 @@ void filler()
 // The clean-ups are process-wide, so the whole story is one test.
 TEST(ExitCleanups, RunInOrderOnceEachAlsoWhenNested)
 {
+    ASSERT_TRUE(registerExitCleanup(beforeMessage, BEFORE_A_MESSAGE));
+    ASSERT_TRUE(registerExitCleanup(second, AT_EVERY_END));
+    // The orderly end leaves out what only a message needs ...
+    runExitCleanups(false);
+    EXPECT_EQ(ran, "2");
+    // ... which a later end with a message still runs; nothing runs twice.
+    runExitCleanups(true);
+    EXPECT_EQ(ran, "2m");
+
+    ran.clear();
     ASSERT_TRUE(registerExitCleanup(first));
-    ASSERT_TRUE(registerExitCleanup(second));
     ASSERT_TRUE(registerExitCleanup(third));
-    runExitCleanups();
-    EXPECT_EQ(ran, "123");
-    runExitCleanups();
-    EXPECT_EQ(ran, "123");
-
-    // A later registration still runs at the next end.
     ASSERT_TRUE(registerExitCleanup(second));
-    runExitCleanups();
-    EXPECT_EQ(ran, "1232");
+    runExitCleanups(false);
+    EXPECT_EQ(ran, "132");
+    runExitCleanups(true);
+    EXPECT_EQ(ran, "132");
 
-    // Beyond the capacity registrations are refused.
-    int accepted = 4;
+    int accepted = 5;
     while (registerExitCleanup(filler))
         accepted++;
     EXPECT_EQ(accepted, EXIT_CLEANUP_CAPACITY);

@@ -7,12 +7,6 @@
 #include "base/text.h"
 #include "base/web_address.h"
 
-#ifdef STRIX_CONSOLE
-static const bool consoleBuild = true;
-#else
-static const bool consoleBuild = false;
-#endif
-
 void writeToStandardError(const char *text)
 {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
@@ -41,7 +35,7 @@ void showNotice(const char *text, UINT pageItem, UINT questionId)
 {
     char page[PATH_CAPACITY];
     readPage(pageItem, page, sizeof page);
-    if (consoleBuild) {
+    if (CONSOLE_BUILD) {
         writeToStandardError(text);
         if (page[0])
             writeToStandardError(page);
@@ -54,6 +48,7 @@ void showNotice(const char *text, UINT pageItem, UINT questionId)
         return;
     }
     char asked[2 * PATH_CAPACITY], question[PATH_CAPACITY];
+    // Read into a buffer of its own, so the text keeps all of its room.
     readTextItem(questionId, question, sizeof question);
     copyText(asked, sizeof asked, text);
     size_t length = strlen(asked);
@@ -61,5 +56,22 @@ void showNotice(const char *text, UINT pageItem, UINT questionId)
         appendText(asked, sizeof asked, "\n");
     appendText(asked, sizeof asked, question);
     if (MessageBoxA(0, asked, title, MB_YESNO | MB_ICONERROR) == IDYES)
+        ShellExecuteA(0, "open", page, 0, 0, SW_SHOWNORMAL);
+}
+
+void offerPage(UINT pageItem, UINT questionId)
+{
+    char page[PATH_CAPACITY];
+    readPage(pageItem, page, sizeof page);
+    if (!page[0])
+        return;
+    if (CONSOLE_BUILD) {
+        writeToStandardError(page);
+        return;
+    }
+    char title[PATH_CAPACITY], question[PATH_CAPACITY];
+    readTextItem(MSG_ERROR_TITLE, title, sizeof title);
+    readTextItem(questionId, question, sizeof question);
+    if (MessageBoxA(0, question, title, MB_YESNO | MB_ICONQUESTION) == IDYES)
         ShellExecuteA(0, "open", page, 0, 0, SW_SHOWNORMAL);
 }

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "base/text.h"
 #include "files/archive_rules.h"
 #include "files/path_rules.h"
-#include "frame/text.h"
 
 bool launcherFilePath(char *out, size_t cap)
 {

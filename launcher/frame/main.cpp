@@ -1,23 +1,20 @@
 // Entry point and main sequence of the launcher.
 #include <windows.h>
 
+#include "base/config.h"
+#include "base/config_text.h"
+#include "base/notice.h"
+#include "base/report.h"
+#include "base/text.h"
 #include "files/tempfiles.h"
-#include "frame/config.h"
-#include "frame/config_text.h"
-#include "frame/report.h"
-#include "frame/text.h"
 #include "jvm/jvm.h"
 #include "process/process.h"
 #include "splash/splash.h"
 #include "splash/watch.h"
 
-#ifdef STRIX_CONSOLE
 // The console build: no splash; Java shares the console and the standard
 // handles, and the launcher waits for it and passes its exit code on.
-static const bool consoleBuild = true;
-#else
-static const bool consoleBuild = false;
-#endif
+static const bool consoleBuild = CONSOLE_BUILD != 0;
 
 // Owned by the main sequence for its run; static only to keep them off the
 // stack (the command line alone is 32 KiB).
@@ -49,14 +46,20 @@ static void runMainSequence(int showCommand, const char *argumentTail)
         reportFatal(MSG_NO_JVM);
 
     // Without a communication file the watch could not open one either.
-    if (!makeTempFile(commFilePath))
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "1");
+    if (!makeTempFile(commFilePath, sizeof commFilePath))
+        reportInternalError(ERROR_COMM_FILE_NOT_MADE);
     claimCommFile(commFilePath);
 
-    buildJavaCommandLine(javaCommandLine, jvmLocation.executablePath, commFilePath, argumentTail);
+    buildJavaCommandLine(javaCommandLine, sizeof javaCommandLine, jvmLocation.executablePath,
+                         commFilePath, argumentTail);
     if (!startJavaProcess(javaCommandLine, consoleBuild))
         reportNotStarted(jvmLocation);
     startStartupWatch(commFilePath, consoleBuild);
+}
+
+static void hideSplashWindow()
+{
+    showSplashWindow(SW_HIDE);
 }
 
 static int runMessageLoop()
@@ -89,6 +92,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     launcherInstance = instance;
     if (consoleBuild)
         SetConsoleCtrlHandler(keepRunningOnBreak, TRUE);
+    // Every end stops the watch, its file deleted or recorded, so nothing of
+    // the start is left behind. A message shows without the splash; at the
+    // orderly end the window simply goes with the process.
+    registerExitCleanup(stopStartupWatch, AT_EVERY_END);
+    registerExitCleanup(hideSplashWindow, BEFORE_A_MESSAGE);
     // Only a manifest can make the code page UTF-8, and it holds for the whole run.
     setTextIsUtf8(GetACP() == CP_UTF8);
     purgePendingFiles();

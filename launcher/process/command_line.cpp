@@ -1,6 +1,6 @@
+#include "base/config.h"
+#include "base/report.h"
 #include "files/self_file.h"
-#include "frame/config.h"
-#include "frame/report.h"
 #include "process/command_rules.h"
 #include "process/process.h"
 #include "process/process_parts.h"
@@ -12,11 +12,10 @@
 // that fills all of that room may have been cut, so it counts as overflow.
 static void appendItem(TextBuilder *line, UINT id)
 {
-    size_t room = line->capacity - line->length;
-    int length = readTextItem(id, line->text + line->length, (int)room);
-    line->length += (size_t)length;
-    if (length > 0 && (size_t)length + 1 >= room)
-        line->overflow = true;
+    size_t room;
+    char *tail = builderTail(line, &room);
+    int length = readTextItem(id, tail, (int)room);
+    builderTookTail(line, (size_t)length, length > 0 && (size_t)length + 1 >= room);
 }
 
 // The launcher's folder and file for %EXEDIR% and %EXEFILE%, looked up once.
@@ -33,31 +32,28 @@ static const LauncherPlaceholders *launcherPlaceholders()
     return &values;
 }
 
-// appendItem, then the launcher's placeholders in what it appended.
+// appendItem, with the launcher's placeholders filled in.
 static void appendItemWithPlaceholders(TextBuilder *line, UINT id)
 {
-    size_t start = line->length;
-    appendItem(line, id);
-    if (!strchr(line->text + start, '%'))
-        return;
-    size_t length = line->length - start;
-    char *item = (char *)malloc(length + 1);
+    size_t room;
+    builderTail(line, &room);
+    char *item = (char *)malloc(room);
     if (!item) {
-        line->overflow = true;
+        builderTookTail(line, 0, true);
         return;
     }
-    memcpy(item, line->text + start, length + 1);
-    line->length = start;
-    line->text[start] = 0;
+    int length = readTextItem(id, item, (int)room);
     appendWithLauncherPlaceholders(line, item, launcherPlaceholders());
+    // As in appendItem: a text that filled its room may have been cut.
+    builderTookTail(line, 0, length > 0 && (size_t)length + 1 >= room);
     free(item);
 }
 
-void buildJavaCommandLine(char *commandLine, const char *executablePath, const char *commFilePath,
-                          const char *argumentTail)
+void buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
+                          const char *commFilePath, const char *argumentTail)
 {
     TextBuilder line;
-    builderInit(&line, commandLine, JAVA_COMMAND_LINE_CAPACITY);
+    builderInit(&line, commandLine, capacity);
     builderAppendChar(&line, '"');
     builderAppend(&line, executablePath);
     builderAppend(&line, "\" ");
@@ -90,5 +86,5 @@ void buildJavaCommandLine(char *commandLine, const char *executablePath, const c
     // A cut command line would start the application with other arguments
     // than intended; refuse it instead.
     if (line.overflow)
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "6");
+        reportInternalError(ERROR_COMMAND_LINE_TOO_LONG);
 }

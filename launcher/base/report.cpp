@@ -1,15 +1,21 @@
-#include "frame/report.h"
+#include "base/report.h"
 
-#include "frame/config.h"
-#include "frame/config_text.h"
-#include "frame/text.h"
-#include "splash/splash.h"
-#include "splash/watch.h"
+#include "base/config.h"
+#include "base/config_text.h"
+#include "base/notice.h"
+#include "base/text.h"
 
 #include <stdlib.h>
 
 // The standard-error file that the open error dialog shows.
 static HANDLE logTextHandle;
+
+[[noreturn]] static void endWithMessage(const char *text, UINT pageItem)
+{
+    runExitCleanups(true);
+    showNotice(text, pageItem, pageItem ? MSG_OPEN_SUPPORT_PAGE : 0);
+    ExitProcess(1);
+}
 
 void reportFatal(UINT messageId, const char *placeholder, const char *value)
 {
@@ -17,17 +23,22 @@ void reportFatal(UINT messageId, const char *placeholder, const char *value)
     readTextItem(messageId, text, sizeof text);
     if (placeholder)
         substitutePlaceholder(text, sizeof text, placeholder, value ? value : "");
-    showFatalMessage(text);
+    // No runtime found is not a fault the application's support can mend.
+    endWithMessage(text, messageId == MSG_NO_JVM ? 0 : ITEM_SUPPORT_URL);
+}
+
+void reportInternalError(InternalError code)
+{
+    char digits[12];
+    TextBuilder text;
+    builderInit(&text, digits, sizeof digits);
+    builderAppendDecimal(&text, (unsigned)code);
+    reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", digits);
 }
 
 void showFatalMessage(const char *text)
 {
-    stopStartupWatch();
-    showSplashWindow(0);
-    char title[PATH_CAPACITY];
-    readTextItem(MSG_ERROR_TITLE, title, sizeof title);
-    MessageBoxA(0, text, title, MB_OK | MB_ICONERROR);
-    ExitProcess(1);
+    endWithMessage(text, ITEM_SUPPORT_URL);
 }
 
 static void centreDialog(HWND dialog)
@@ -105,20 +116,22 @@ static INT_PTR CALLBACK errorDialogProc(HWND dialog, UINT message, WPARAM wParam
 
 void showErrorLogDialog(HANDLE logFile)
 {
-    stopStartupWatch();
-    showSplashWindow(0);
-    logTextHandle = logFile;
-    DialogBoxParamA(launcherInstance, MAKEINTRESOURCEA(IDD_ERROR_LOG), 0, errorDialogProc, 0);
+    runExitCleanups(true);
+    if (CONSOLE_BUILD) {
+        char *text = readLogText(logFile, GetFileSize(logFile, 0));
+        if (text)
+            writeToStandardError(text);
+        free(text);
+    } else {
+        logTextHandle = logFile;
+        DialogBoxParamA(launcherInstance, MAKEINTRESOURCEA(IDD_ERROR_LOG), 0, errorDialogProc, 0);
+    }
+    offerPage(ITEM_SUPPORT_URL, MSG_OPEN_SUPPORT_PAGE);
     ExitProcess(1);
 }
 
-void finishLauncher()
+void finishLauncher(UINT exitCode)
 {
-    finishLauncherWithExitCode(0);
-}
-
-void finishLauncherWithExitCode(UINT exitCode)
-{
-    stopStartupWatch();
+    runExitCleanups(false);
     ExitProcess(exitCode);
 }

@@ -115,13 +115,16 @@ TEST_F(PeTest, ShowGivesBackWhatWasBuilt)
     EXPECT_EQ(withoutComments(shown.out), fullIni);
     EXPECT_NE(shown.out.find("# the launcher holds a 40x30 splash bitmap"), std::string::npos);
 
-    // What show printed builds the same launcher again.
+    // What show printed builds the same launcher again (under the same name,
+    // which the version information holds).
     writeText(path("again.ini"), shown.out);
-    CliResult again =
-        runCli({"build", path("again.ini"), "-o", path("again.exe"), "--base", path("out.exe")});
+    std::filesystem::create_directory(path("again"));
+    CliResult again = runCli(
+        {"build", path("again.ini"), "-o", path("again/out.exe"), "--base", path("out.exe")});
     ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.err, "");
     Bytes second;
-    readFile(path("again.exe"), second);
+    readFile(path("again/out.exe"), second);
     EXPECT_TRUE(second == built.bytes);
 }
 
@@ -305,7 +308,7 @@ const Damage damages[] = {
      "entries lie outside"},
     {__LINE__, "type pointing back at the root",
      [](Bytes &b, const PeFile &pe) { set32(&b[rsrcPointer(b, pe) + 16 + 4], 0x80000000u); },
-     "three levels"},
+     "reached twice"},
     {__LINE__, "subdirectory beyond the section",
      [](Bytes &b, const PeFile &pe) { set32(&b[rsrcPointer(b, pe) + 16 + 4], 0x8FFFFFF0u); },
      "outside the resource section"},
@@ -321,7 +324,7 @@ TEST_F(PeTest, DamagedLauncherIsRefusedWithAMessage)
     std::vector<Resource> resources;
     std::string why;
     ASSERT_TRUE(readPe(base, pe, resources, why));
-    writeText(path("app.ini"), "[launcher]\nappName = A\n");
+    writeText(path("app.ini"), "[launcher]\nappName = A\nmainClass = M\n");
     for (const Damage &d : damages) {
         SCOPED_TRACE(testing::Message() << d.name << " (line " << d.sourceLine << ")");
         Bytes damaged = base;
@@ -436,7 +439,9 @@ TEST_F(PeTest, EachManifestOptionWritesItsDeclarationAndShowReadsItBack)
     for (const ManifestCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "case at line " << c.sourceLine);
         Built built;
-        buildAndRead(std::string("[launcher]\nappName = A\n\n[manifest]\n") + c.section, built);
+        buildAndRead(std::string("[launcher]\nappName = A\nmainClass = M\n\n[manifest]\n") +
+                         c.section,
+                     built);
         std::string xml = manifestOf(built);
         EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", 0),
                   0u);
@@ -464,17 +469,18 @@ TEST_F(PeTest, ManifestOnlyWhenAskedForAndKeptWithoutTheSection)
     for (const char *section : nothing) {
         SCOPED_TRACE(section);
         Built built;
-        buildAndRead(std::string("[launcher]\nappName = A\n") + section, built);
+        buildAndRead(std::string("[launcher]\nappName = A\nmainClass = M\n") + section, built);
         EXPECT_EQ(manifestOf(built), "");
         EXPECT_EQ(runCli({"show", path("out.exe")}).out.find("[manifest]"), std::string::npos);
     }
     // Rebuilt from a launcher with a manifest: no section keeps it, an empty one drops it.
     Built first;
-    buildAndRead("[launcher]\nappName = A\n[manifest]\nutf8 = 1\n", first);
+    buildAndRead("[launcher]\nappName = A\nmainClass = M\n[manifest]\nutf8 = 1\n", first);
     const struct {
         const char *ini;
         bool kept;
-    } rebuilds[] = {{"[launcher]\nappName = B\n", true}, {"[manifest]\n", false}};
+    } rebuilds[] = {{"[launcher]\nappName = B\nmainClass = M\n", true},
+                    {"[launcher]\nmainClass = M\n[manifest]\n", false}};
     for (const auto &r : rebuilds) {
         writeText(path("again.ini"), r.ini);
         ASSERT_EQ(

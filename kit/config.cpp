@@ -249,12 +249,14 @@ static bool checkClasspath(const IniEntry &e, std::vector<Problem> &problems)
     return true;
 }
 
+// JAVA_HOME, JDK_HOME: a variable's name, where a letter of the kind was
+// left out.
 static bool looksLikeVariable(const std::string &entry)
 {
     for (char c : entry)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
             return false;
-    return entry.size() > 1;
+    return entry.find('_') != std::string::npos;
 }
 
 // jvmSearchSequence: E<variable>, A<folder>, R<folder>, S, Y, V.

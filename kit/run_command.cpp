@@ -53,14 +53,6 @@ int runProgram(const std::vector<std::string> &arguments, std::string &why)
     return (int)code;
 }
 
-bool replaceFile(const std::string &from, const std::string &to, std::string &why)
-{
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
-    why = "cannot rename " + from + " to " + to + " (error " + std::to_string(GetLastError()) + ")";
-    return false;
-}
-
 #else
 #include <spawn.h>
 #include <sys/wait.h>
@@ -93,11 +85,4 @@ int runProgram(const std::vector<std::string> &arguments, std::string &why)
     return WEXITSTATUS(status);
 }
 
-bool replaceFile(const std::string &from, const std::string &to, std::string &why)
-{
-    if (rename(from.c_str(), to.c_str()) == 0)
-        return true;
-    why = "cannot rename " + from + " to " + to + ": " + strerror(errno);
-    return false;
-}
 #endif

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "files.h"
 #include "files/archive_rules.h"
 #include "overlay.h"
 #include "run_command.h"
@@ -53,15 +54,6 @@ bool signLauncherBytes(const Bytes &exe, const SignTool &tool, Bytes &signedExe,
     return false;
 }
 
-static bool writeWhole(const std::string &path, const Bytes &data)
-{
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = fwrite(data.data(), 1, data.size(), file) == data.size();
-    return (fclose(file) == 0) && written;
-}
-
 static std::string substituted(std::string argument, const std::string &name,
                                const std::string &value)
 {
@@ -80,11 +72,12 @@ struct CommandTool {
 static bool runCommandTool(void *context, const Bytes &in, Bytes &out, std::string &why)
 {
     CommandTool *tool = (CommandTool *)context;
-    if (!writeWhole(tool->inPath, in)) {
-        why = "cannot write " + tool->inPath + ": " + strerror(errno);
+    // Both names are the kit's own for this run (checked before the first).
+    removeFile(tool->inPath);
+    removeFile(tool->outPath);
+    bool existed;
+    if (!createNewFile(tool->inPath, in, why, existed))
         return false;
-    }
-    remove(tool->outPath.c_str());
     std::vector<std::string> arguments;
     for (const std::string &a : tool->command)
         arguments.push_back(
@@ -115,27 +108,27 @@ int signCommand(const std::string &exePath, const std::vector<std::string> &comm
         return 2;
     }
     Bytes exe, signedExe;
-    if (!readFile(exePath, exe)) {
-        fprintf(err, "%s: cannot read: %s\n", exePath.c_str(), strerror(errno));
+    std::string reason;
+    if (!readFile(exePath, exe, &reason)) {
+        fprintf(err, "%s: cannot read: %s\n", exePath.c_str(), reason.c_str());
         return 1;
     }
     // Beside the launcher, so the final rename stays within one file system;
     // the extension keeps tools that look at it content.
     CommandTool tool{command, exePath + ".strix-sign-in.exe", exePath + ".strix-sign-out.exe",
                      !namesOut};
+    for (const std::string &name : {tool.inPath, tool.outPath}) {
+        if (pathKind(name) != PATH_MISSING) {
+            fprintf(err, "%s: exists; the kit signs through this name and would lose it\n",
+                    name.c_str());
+            return 1;
+        }
+    }
     std::string why;
     bool signedOk = signLauncherBytes(exe, SignTool{runCommandTool, &tool}, signedExe, why);
-    remove(tool.inPath.c_str());
-    remove(tool.outPath.c_str());
-    if (!signedOk) {
-        fprintf(err, "%s: %s\n", exePath.c_str(), why.c_str());
-        return 1;
-    }
-    std::string temporary = exePath + ".strix-kit-tmp";
-    if (!writeWhole(temporary, signedExe) || !replaceFile(temporary, exePath, why)) {
-        if (why.empty())
-            why = "cannot write " + temporary + ": " + strerror(errno);
-        remove(temporary.c_str());
+    removeFile(tool.inPath);
+    removeFile(tool.outPath);
+    if (!signedOk || !replaceFile(exePath, signedExe, true, why)) {
         fprintf(err, "%s: %s\n", exePath.c_str(), why.c_str());
         return 1;
     }

@@ -4,6 +4,7 @@
 get_filename_component(kit_source_dir ${CMAKE_CURRENT_LIST_DIR} ABSOLUTE)
 set(KIT_SOURCES
     bytes.cpp
+    files.cpp
     ini.cpp
     pe_resources.cpp
     string_table.cpp
@@ -16,6 +17,7 @@ set(KIT_SOURCES
     overlay.cpp
     sign.cpp
     run_command.cpp
+    starter.cpp
     cli.cpp)
 list(TRANSFORM KIT_SOURCES PREPEND ${kit_source_dir}/)
 # What counts as an archive inside an executable is the launcher's own rule,

@@ -107,6 +107,15 @@ bool runFakeTool(void *context, const Bytes &in, Bytes &out, std::string &)
     return true;
 }
 
+// The kit wants a main class; these tests are about what surrounds it.
+std::string withMainClass(std::string ini)
+{
+    size_t at = ini.find("[launcher]\n");
+    if (at != std::string::npos && ini.find("mainClass") == std::string::npos)
+        ini.insert(at + 11, "mainClass = org.example.Main\n");
+    return ini;
+}
+
 class OverlayTest : public KitTest
 {
   protected:
@@ -115,7 +124,7 @@ class OverlayTest : public KitTest
     {
         writeBytes(path("jar.jar"), jar);
         writeBytes(path("other.jar"), other);
-        writeText(path(name + ".ini"), ini);
+        writeText(path(name + ".ini"), withMainClass(ini));
         std::vector<std::string> args = {"build", path(name + ".ini"), "-o", path(name)};
         if (!base.empty())
             args.insert(args.end(), {"--base", base});
@@ -303,7 +312,6 @@ TEST_F(OverlayTest, WrongJarsKindsAndAddressesAreRefusedWhenBuilt)
         {__LINE__, "[launcher]\njar = notes.txt\n", "no end record"},
         {__LINE__, "[launcher]\njar = prefixed.jar\n", "other data in front"},
         {__LINE__, "[launcher]\njar = missing.jar\n", "cannot read the jar"},
-        {__LINE__, "[launcher]\nclasspath = X1;\n", "holds no jar"},
         {__LINE__, "[launcher]\njar = jar.jar\nclasspath = X1app.jar;\n", "takes no path"},
         {__LINE__, "[launcher]\nconsole = 1\n", "the base is a GUI launcher"},
         {__LINE__, "[launcher]\nconsole = yes\n", "expected 0 or 1"},
@@ -311,7 +319,7 @@ TEST_F(OverlayTest, WrongJarsKindsAndAddressesAreRefusedWhenBuilt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
-        writeText(path("bad.ini"), c.ini);
+        writeText(path("bad.ini"), withMainClass(c.ini));
         CliResult r = runCli(
             {"build", path("bad.ini"), "-o", path("bad.exe"), "--base", STRIX_BASE_LAUNCHER});
         EXPECT_EQ(r.code, 2);

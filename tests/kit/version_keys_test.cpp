@@ -14,7 +14,8 @@ class VersionKeysTest : public KitTest
 
 TEST_F(VersionKeysTest, LanguageNamesTheTableAndTheTranslation)
 {
-    writeText(path("v.ini"), "[version]\nproductName = Kestrel\ntrademarks = Kestrel(TM)\n"
+    writeText(path("v.ini"), "[launcher]\nmainClass = org.example.Main\n"
+                             "[version]\nproductName = Kestrel\ntrademarks = Kestrel(TM)\n"
                              "language = 0C0a\n");
     CliResult r =
         runCli({"build", path("v.ini"), "-o", path("v.exe"), "--base", STRIX_BASE_LAUNCHER});
@@ -41,7 +42,9 @@ TEST_F(VersionKeysTest, LanguageNamesTheTableAndTheTranslation)
 
     for (const char *bad : {"409", "04090", "en-US"}) {
         SCOPED_TRACE(bad);
-        writeText(path("bad.ini"), std::string("[version]\nlanguage = ") + bad + "\n");
+        writeText(path("bad.ini"), std::string("[launcher]\nmainClass = org.example.Main\n"
+                                               "[version]\nlanguage = ") +
+                                       bad + "\n");
         CliResult refused = runCli(
             {"build", path("bad.ini"), "-o", path("bad.exe"), "--base", STRIX_BASE_LAUNCHER});
         EXPECT_EQ(refused.code, 2);

@@ -214,7 +214,7 @@ class ConsoleBuildTests(SingleFileCase):
 
     def test_kit_builds_a_console_launcher_from_console_1(self):
         exe = self.kit_build("[launcher]\nconsole = 1\nredirectStdout = 0\n"
-                             "jvmSearchSequence = EJAVA_HOME;\n")
+                             "mainClass = org.example.Main\njvmSearchSequence = EJAVA_HOME;\n")
         shown = subprocess.run([str(KIT), "show", str(exe)], capture_output=True, text=True)
         self.assertIn("\nconsole = 1\n", shown.stdout)
         app = self.app(source=exe)

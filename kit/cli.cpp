@@ -147,6 +147,14 @@ static bool writePicture(const std::string &folder, const char *name, const Byte
     return false;
 }
 
+static std::string lowerAscii(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return text;
+}
+
 static int init(int argc, char **argv, FILE *out, FILE *err)
 {
     StarterOptions options;
@@ -167,6 +175,12 @@ static int init(int argc, char **argv, FILE *out, FILE *err)
         } else {
             return usage(err);
         }
+    }
+    // A jar named after the application beside the INI goes inside the launcher.
+    std::string folder = folderOf(iniPath);
+    for (const std::string &jar : {options.name + ".jar", lowerAscii(options.name) + ".jar"}) {
+        if (options.jar.empty() && pathKind(folder.empty() ? jar : folder + "/" + jar) == PATH_FILE)
+            options.jar = jar;
     }
     std::string ini, why;
     if (!starterIni(options, ini, why)) {
@@ -196,7 +210,6 @@ static int init(int argc, char **argv, FILE *out, FILE *err)
         }
         fprintf(err, "wrote %s\n", iniPath.c_str());
     }
-    std::string folder = folderOf(iniPath);
     bool pictures = writePicture(folder, starterBitmapName, starterSplash(), err) &&
                     writePicture(folder, starterIconName, starterIcon(), err);
     return pictures ? EXIT_DONE : EXIT_UNUSABLE;

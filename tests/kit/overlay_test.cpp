@@ -329,3 +329,44 @@ TEST_F(OverlayTest, WrongJarsKindsAndAddressesAreRefusedWhenBuilt)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(OverlayTest, InitOffersTheJarNamedAfterTheApplication)
+{
+    // (jar beside the INI, what init writes)
+    const struct {
+        int line;
+        const char *jarName;
+        const char *offered;
+    } cases[] = {
+        {__LINE__, "Kestrel.jar", "\njar = Kestrel.jar\n"},
+        {__LINE__, "kestrel.jar", "\njar = kestrel.jar\n"},
+        {__LINE__, "Other.jar", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string folder = path(std::to_string(c.line));
+        std::filesystem::create_directory(folder);
+        writeBytes(folder + "/" + c.jarName, jar);
+        CliResult made = runCli({"init", folder + "/k.ini", "--name", "Kestrel"});
+        ASSERT_EQ(made.code, 0) << made.err;
+        Bytes ini;
+        readFile(folder + "/k.ini", ini);
+        std::string text(ini.begin(), ini.end());
+        if (!c.offered) {
+            EXPECT_EQ(text.find("jar ="), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_NE(text.find(c.offered), std::string::npos) << text;
+        CliResult built = runCli(
+            {"build", folder + "/k.ini", "-o", folder + "/K.exe", "--base", STRIX_BASE_LAUNCHER});
+        ASSERT_EQ(built.code, 0) << built.err;
+        Bytes exe;
+        readFile(folder + "/K.exe", exe);
+        expectSameJar(heldJar(exe), jar);
+    }
+}
+
+} // namespace

@@ -580,11 +580,13 @@ void configFromIni(const IniDocument &doc, const std::string &baseDir, KitConfig
                                    "] (launcher, splash, messages, version, manifest)"});
     }
     checkWholeFile(config, problems);
-    if (!config.hasSplash)
-        config.warnings.push_back(
-            {0, "no [splash] section: the launcher keeps the base's splash bitmap and icon",
-             "name your own (bitmap = splash.bmp, icon = app.ico), or write an empty [splash] "
-             "to keep the base's on purpose"});
+    if (!config.hasSplash) {
+        Problem p{0, "no [splash] section: the launcher keeps the base's splash bitmap and icon",
+                  "name your own (bitmap = splash.bmp, icon = app.ico), or write an empty "
+                  "[splash] to keep the base's on purpose"};
+        p.wholeFile = true;
+        config.warnings.push_back(p);
+    }
 }
 
 // key = value, or a comment saying why the value cannot be written.

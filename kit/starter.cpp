@@ -21,6 +21,8 @@ enum {
     STATUS_TOP = 276,
     BMP_FILE_HEADER_SIZE = 14,
     BMP_INFO_HEADER_SIZE = 40,
+    ICO_HEADER_SIZE = 6,
+    ICO_ENTRY_SIZE = 16,
 };
 
 struct Rgb {
@@ -278,7 +280,7 @@ Bytes starterIcon()
     put16(out, 0);
     put16(out, 1); // an icon
     put16(out, (uint32_t)count);
-    size_t offset = 6 + 16 * count;
+    size_t offset = ICO_HEADER_SIZE + ICO_ENTRY_SIZE * count;
     for (size_t i = 0; i < count; i++) {
         out.push_back((uint8_t)sizes[i]);
         out.push_back((uint8_t)sizes[i]);

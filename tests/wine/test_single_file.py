@@ -69,6 +69,23 @@ class SelfEntryTests(SingleFileCase):
         self.assertEndedQuietly(result)
         self.assertIn(f' -classpath "{app.exe_win};" org.example.Main', self.app_cmd(java))
 
+    def test_signed_launcher_still_finds_its_jar(self):
+        work = Path(tempfile.mkdtemp(prefix="sign-", dir=harness.TMP))
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", str(work)]))
+        exe = self.kit_build("[launcher]\nmainClass = org.example.Main\n"
+                             "jvmSearchSequence = EJAVA_HOME;\njar = app.jar\n",
+                             {"app.jar": small_jar()})
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                        str(work / "key.pem"), "-out", str(work / "cert.pem"), "-days", "2",
+                        "-subj", "/CN=strix test"], check=True, capture_output=True)
+        signed = subprocess.run([str(KIT), "sign", str(exe), "--", "osslsigncode", "sign",
+                                 "-certs", str(work / "cert.pem"), "-key", str(work / "key.pem"),
+                                 "-in", "{in}", "-out", "{out}"], capture_output=True, text=True)
+        self.assertEqual(signed.returncode, 0, signed.stderr)
+        app, java, result = self.launch(source=exe)
+        self.assertEndedQuietly(result)
+        self.assertIn(f' -classpath "{app.exe_win};" org.example.Main', self.app_cmd(java))
+
     def test_required_self_entry_without_a_jar_names_the_executable(self):
         app, java, result = self.launch({ITEMS.CLASSPATH: "X1;"})
         self.assertMessage(result, message("CLASSPATH_MISSING", FILE_NAME=app.exe_win))
@@ -82,22 +99,28 @@ class SelfEntryTests(SingleFileCase):
 
 
 class WaitForJavaTests(SingleFileCase):
-    def test_launcher_outlives_the_window_and_ends_with_javas_code(self):
-        # 259 too: the signalled handle, not the code, says Java has ended.
-        for code in (7, 259):
-            with self.subTest(code=code):
-                app = self.app({ITEMS.WAIT_FOR_JAVA: "1", ITEMS.EXIT_ON_APP_WINDOW: "1",
-                                ITEMS.SHOW_SPLASH: "1"})
-                java = app.add_java(script=["window Up", "sleep 1500", ("exit", code)])
+    def test_launcher_outlives_the_start_and_ends_with_javas_code(self):
+        # (why the start is over, script, items); 259 too: the signalled
+        # handle, not the code, says Java has ended.
+        cases = [
+            ("first window", ["window Up", "sleep 1500", ("exit", 7)],
+             {ITEMS.EXIT_ON_APP_WINDOW: "1"}, 7),
+            ("first window, 259", ["window Up", "sleep 1500", ("exit", 259)],
+             {ITEMS.EXIT_ON_APP_WINDOW: "1"}, 259),
+            ("quit message", [("comm", "Q|"), "sleep 1500", ("exit", 7)], {}, 7),
+            ("splash timeout", ["sleep 2500", ("exit", 7)], {ITEMS.SPLASH_TIMEOUT: "1"}, 7),
+        ]
+        for why, script, items, code in cases:
+            with self.subTest(why):
+                app = self.app({ITEMS.WAIT_FOR_JAVA: "1", ITEMS.SHOW_SPLASH: "1", **items})
+                java = app.add_java(script=script)
                 running = app.start(env={"JAVA_HOME": java.home_win})
                 deadline = time.monotonic() + 10
                 while not java.app_runs() and time.monotonic() < deadline:
                     time.sleep(0.05)
                 (run,) = java.app_runs()
-                shown = harness.windows(pid=run["pid"], wait=10)
-                self.assertTrue(any(w["visible"] for w in shown), shown)
-                time.sleep(0.5)
-                self.assertTrue(running.running(), "the launcher ended at the window")
+                time.sleep(1.2 if why == "splash timeout" else 0.7)
+                self.assertTrue(running.running(), "the launcher ended with the start")
                 splash = harness.windows(pid=running.pid, cls="StrixSplashScreen")
                 self.assertFalse(any(w["visible"] for w in splash), "the splash stayed")
                 result = running.wait()

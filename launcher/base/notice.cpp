@@ -1,6 +1,5 @@
 #include "base/notice.h"
 
-#include <shellapi.h>
 #include <string.h>
 
 #include "base/config.h"
@@ -21,6 +20,20 @@ void writeToStandardError(const char *text)
         WriteFile(error, "\r\n", 2, &written, 0);
         line = *end ? end + 1 : end;
     }
+}
+
+void openWebPage(const char *address)
+{
+    typedef HINSTANCE(WINAPI * ShellExecuteFunction)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    if (!isWebAddress(address))
+        return;
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    if (!shell)
+        return;
+    ShellExecuteFunction execute =
+        (ShellExecuteFunction)(void (*)())GetProcAddress(shell, "ShellExecuteA");
+    if (execute)
+        execute(0, "open", address, 0, 0, SW_SHOWNORMAL);
 }
 
 // The configured page when it is one the shell may open; empty otherwise.
@@ -56,7 +69,7 @@ void showNotice(const char *text, UINT pageItem, UINT questionId)
         appendText(asked, sizeof asked, "\n");
     appendText(asked, sizeof asked, question);
     if (MessageBoxA(0, asked, title, MB_YESNO | MB_ICONERROR) == IDYES)
-        ShellExecuteA(0, "open", page, 0, 0, SW_SHOWNORMAL);
+        openWebPage(page);
 }
 
 void offerPage(UINT pageItem, UINT questionId)
@@ -73,5 +86,5 @@ void offerPage(UINT pageItem, UINT questionId)
     readTextItem(MSG_ERROR_TITLE, title, sizeof title);
     readTextItem(questionId, question, sizeof question);
     if (MessageBoxA(0, question, title, MB_YESNO | MB_ICONQUESTION) == IDYES)
-        ShellExecuteA(0, "open", page, 0, 0, SW_SHOWNORMAL);
+        openWebPage(page);
 }

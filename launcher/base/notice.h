@@ -23,5 +23,10 @@ void showNotice(const char *text, UINT pageItem, UINT questionId);
 // no page is configured.
 void offerPage(UINT pageItem, UINT questionId);
 
+// Opens address in the browser when it is a web address (and does nothing
+// otherwise). shell32 is loaded only then: linked in, it would be loaded,
+// with all it needs, at every start.
+void openWebPage(const char *address);
+
 // Writes text to standard error, each line ended by CR LF.
 void writeToStandardError(const char *text);

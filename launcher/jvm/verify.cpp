@@ -1,5 +1,5 @@
+#include "base/config.h"
 #include "base/waiting.h"
-#include "frame/config.h"
 #include "jvm/jvm_parts.h"
 #include "jvm/modern_versions.h"
 #include "jvm/version_rules.h"
@@ -16,20 +16,29 @@ static const DWORD VERSION_POLL_MS = 2;
 static const size_t VERSION_OUTPUT_LIMIT = 2048;
 static const size_t MODERN_VERSION_OUTPUT_LIMIT = 8192;
 
-bool javaExeOfHome(char *path, const char *home)
+const VersionRule textVersionRule = {
+    scanVersionOutput,    versionWithinBounds, versionFamilyWithinBounds,
+    VERSION_OUTPUT_LIMIT, "LastWriteTime",     "Version",
+};
+const VersionRule numericVersionRule = {
+    scanModernVersionOutput,     modernVersionWithinBounds, modernFamilyWithinBounds,
+    MODERN_VERSION_OUTPUT_LIMIT, "ModernLastWriteTime",     "ModernVersion",
+};
+
+bool javaExeOfHome(char *path, size_t cap, const char *home)
 {
-    return copyText(path, PATH_CAPACITY, home) &&
-           appendText(path, PATH_CAPACITY, "\\bin\\java.exe");
+    return copyText(path, cap, home) && appendText(path, cap, "\\bin\\java.exe");
 }
 
 // Reads the child's standard error until the version line is complete, the
 // output ends or the rule's limit has been examined. Polls rather than blocks,
 // so a child that keeps its pipe open without writing cannot hang the launcher,
 // and answers the splash's messages between polls.
-static bool readVersionLine(HANDLE pipe, HANDLE child, bool modern, char *version, size_t cap)
+static bool readVersionLine(HANDLE pipe, HANDLE child, const VersionRule &rule, char *version,
+                            size_t cap)
 {
     char output[MODERN_VERSION_OUTPUT_LIMIT];
-    const size_t limit = modern ? MODERN_VERSION_OUTPUT_LIMIT : VERSION_OUTPUT_LIMIT;
+    const size_t limit = rule.outputLimit < sizeof output ? rule.outputLimit : sizeof output;
     size_t length = 0;
     DWORD started = GetTickCount();
     bool ended = false;
@@ -44,8 +53,7 @@ static bool readVersionLine(HANDLE pipe, HANDLE child, bool modern, char *versio
             if (!ReadFile(pipe, output + length, want, &got, 0) || got == 0)
                 return false;
             length += got;
-            VersionScan scan = modern ? scanModernVersionOutput(output, length, version, cap)
-                                      : scanVersionOutput(output, length, version, cap);
+            VersionScan scan = rule.scanOutput(output, length, version, cap);
             if (scan != VersionIncomplete)
                 return scan == VersionFound;
             continue;
@@ -58,7 +66,7 @@ static bool readVersionLine(HANDLE pipe, HANDLE child, bool modern, char *versio
     return false;
 }
 
-bool runJavaVersion(const char *javaPath, bool modern, char *version, size_t cap)
+bool runJavaVersion(const char *javaPath, const VersionRule &rule, char *version, size_t cap)
 {
     char commandLine[PATH_CAPACITY];
     TextBuilder line;
@@ -91,7 +99,7 @@ bool runJavaVersion(const char *javaPath, bool modern, char *version, size_t cap
             BOOL closed = CloseHandle(writeEnd);
             writeEnd = 0;
             if (closed)
-                found = readVersionLine(readEnd, child.hProcess, modern, version, cap);
+                found = readVersionLine(readEnd, child.hProcess, rule, version, cap);
         }
     }
     if (writeEnd)
@@ -105,33 +113,32 @@ bool runJavaVersion(const char *javaPath, bool modern, char *version, size_t cap
     return found;
 }
 
-bool verifyJvmCandidate(char *path, const VersionBounds &bounds)
+bool verifyJvmCandidate(char *path, size_t cap, const VersionBounds &bounds)
 {
     char resolved[PATH_CAPACITY];
-    copyText(path, PATH_CAPACITY, resolvePath(resolved, path));
+    copyText(path, cap, resolvePath(resolved, sizeof resolved, path));
 
+    const VersionRule &rule = *bounds.rule;
     FileTime lastWrite;
     if (!probeFile(path, &lastWrite))
         return false;
     char version[PATH_CAPACITY];
-    if (!lookupCachedVersion(path, lastWrite, bounds.modern, version, sizeof version)) {
-        if (!runJavaVersion(path, bounds.modern, version, sizeof version))
+    if (!lookupCachedVersion(path, lastWrite, rule, version, sizeof version)) {
+        if (!runJavaVersion(path, rule, version, sizeof version))
             return false;
         // Stored before the bounds test, so a rejected runtime is not run
         // again at the next start either.
-        storeCachedVersion(path, lastWrite, bounds.modern, version);
+        storeCachedVersion(path, lastWrite, rule, version);
     }
-    bool within = bounds.modern ? modernVersionWithinBounds(version, bounds.minimum, bounds.maximum)
-                                : versionWithinBounds(version, bounds.minimum, bounds.maximum);
-    if (!within)
+    if (!rule.withinBounds(version, bounds.minimum, bounds.maximum))
         return false;
     if (readNumberItem(ITEM_USE_JAVAW) != 1)
         return true;
 
     // java.exe becomes javaw.exe: one character longer.
     size_t length = strlen(path);
-    if (length < 4 || length + 1 >= PATH_CAPACITY)
+    if (length < 4 || length + 1 >= cap)
         return false;
-    copyText(path + length - 4, PATH_CAPACITY - (length - 4), "w.exe");
+    copyText(path + length - 4, cap - (length - 4), "w.exe");
     return probeFile(path);
 }

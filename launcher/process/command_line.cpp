@@ -1,5 +1,5 @@
-#include "frame/config.h"
-#include "frame/report.h"
+#include "base/config.h"
+#include "base/report.h"
 #include "process/command_rules.h"
 #include "process/process.h"
 #include "process/process_parts.h"
@@ -8,18 +8,17 @@
 // that fills all of that room may have been cut, so it counts as overflow.
 static void appendItem(TextBuilder *line, UINT id)
 {
-    size_t room = line->capacity - line->length;
-    int length = readTextItem(id, line->text + line->length, (int)room);
-    line->length += (size_t)length;
-    if (length > 0 && (size_t)length + 1 >= room)
-        line->overflow = true;
+    size_t room;
+    char *tail = builderTail(line, &room);
+    int length = readTextItem(id, tail, (int)room);
+    builderTookTail(line, (size_t)length, length > 0 && (size_t)length + 1 >= room);
 }
 
-void buildJavaCommandLine(char *commandLine, const char *executablePath, const char *commFilePath,
-                          const char *argumentTail)
+void buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
+                          const char *commFilePath, const char *argumentTail)
 {
     TextBuilder line;
-    builderInit(&line, commandLine, JAVA_COMMAND_LINE_CAPACITY);
+    builderInit(&line, commandLine, capacity);
     builderAppendChar(&line, '"');
     builderAppend(&line, executablePath);
     builderAppend(&line, "\" ");
@@ -52,5 +51,5 @@ void buildJavaCommandLine(char *commandLine, const char *executablePath, const c
     // A cut command line would start the application with other arguments
     // than intended; refuse it instead.
     if (line.overflow)
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "6");
+        reportInternalError(ERROR_COMMAND_LINE_TOO_LONG);
 }

@@ -1,7 +1,7 @@
 // Shared between the files of the process module only.
 #pragma once
 
-#include "frame/text.h"
+#include "base/text.h"
 
 // Appends the expanded classpath of the configuration to the command line.
 // Ends the launcher when a required entry finds nothing.

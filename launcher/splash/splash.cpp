@@ -1,8 +1,8 @@
 #include "splash/splash.h"
 
+#include "base/config.h"
+#include "base/text.h"
 #include "base/waiting.h"
-#include "frame/config.h"
-#include "frame/text.h"
 #include "resource_ids.h"
 #include "splash/splash_rules.h"
 

@@ -1,10 +1,8 @@
-#include "frame/report.h"
+#include "base/report.h"
 
-#include "frame/config.h"
-#include "frame/config_text.h"
-#include "frame/text.h"
-#include "splash/splash.h"
-#include "splash/watch.h"
+#include "base/config.h"
+#include "base/config_text.h"
+#include "base/text.h"
 
 #include <stdlib.h>
 
@@ -20,10 +18,18 @@ void reportFatal(UINT messageId, const char *placeholder, const char *value)
     showFatalMessage(text);
 }
 
+void reportInternalError(InternalError code)
+{
+    char digits[12];
+    TextBuilder text;
+    builderInit(&text, digits, sizeof digits);
+    builderAppendDecimal(&text, (unsigned)code);
+    reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", digits);
+}
+
 void showFatalMessage(const char *text)
 {
-    stopStartupWatch();
-    showSplashWindow(0);
+    runExitCleanups(true);
     char title[PATH_CAPACITY];
     readTextItem(MSG_ERROR_TITLE, title, sizeof title);
     MessageBoxA(0, text, title, MB_OK | MB_ICONERROR);
@@ -105,8 +111,7 @@ static INT_PTR CALLBACK errorDialogProc(HWND dialog, UINT message, WPARAM wParam
 
 void showErrorLogDialog(HANDLE logFile)
 {
-    stopStartupWatch();
-    showSplashWindow(0);
+    runExitCleanups(true);
     logTextHandle = logFile;
     DialogBoxParamA(launcherInstance, MAKEINTRESOURCEA(IDD_ERROR_LOG), 0, errorDialogProc, 0);
     ExitProcess(1);
@@ -114,6 +119,6 @@ void showErrorLogDialog(HANDLE logFile)
 
 void finishLauncher()
 {
-    stopStartupWatch();
+    runExitCleanups(false);
     ExitProcess(0);
 }

@@ -128,9 +128,13 @@ def setup():
                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=120)
     _state.env = env
-    from harness_tools import REG_DWORD, reg_set
+    from harness_tools import REG_DWORD, REG_SZ, reg_set
     # A crashing launcher must not open Wine's crash dialog, a window of its own.
     reg_set(r"HKCU\Software\Wine\WineDbg", "ShowCrashDialog", REG_DWORD, b"\0\0\0\0")
+    # Xvfb runs no window manager. A window Wine leaves to one (any window
+    # that was once active) would wait two seconds for it each time it is
+    # hidden, as the splash is before every message.
+    reg_set(r"HKCU\Software\Wine\X11 Driver", "Managed", REG_SZ, "N")
 
 
 def teardown():

@@ -17,6 +17,7 @@ sys.path.insert(0, str(REPO / "tests" / "wine"))
 sys.path.insert(0, str(REPO / "tools"))
 
 import harness  # noqa: E402
+from cases import SPLASH_CLASS, STATUS_BOX  # noqa: E402
 from config_table import ITEMS  # noqa: E402
 
 RUNS = int(os.environ.get("RUNS", "15"))
@@ -97,10 +98,7 @@ def quit_latency(app):
     return times
 
 
-SPLASH_CLASS = "StrixSplashScreen"
 ART = REPO / "build" / "win" / "art" / "splash.bmp"
-# Where the splash of this build draws its status line.
-STATUS_BOX = (10, 20, 330, 46)
 
 
 def marked(java, result, name):
@@ -260,24 +258,26 @@ def main():
                   f"{statistics.median(painted) - statistics.median(visible):.1f} ms"),
                  ("splash visible / painted, 2.5 s version run",
                   f"{spread(slow_visible)} / {statistics.median(slow_painted):.1f} ms")]
-        latency = quit_latency(app)
-        rows.append(("quit latency (goal median <= 150 ms)", spread(latency)))
-        quits = reaction(app, "quit", ["sleep 300", "mark quit", ("comm", "Q|"), "sleep 3000"])
+        quits = quit_latency(app)
         ends = reaction(app, "end", ["sleep 300", "mark end", ("exit", 0)])
-        shown = reaction(app, "window", ["sleep 300", "mark window", "window App", "sleep 3000"],
+        shown = reaction(app, "window", ["sleep 300", "window App", "mark window", "sleep 3000"],
                          items={ITEMS.EXIT_ON_APP_WINDOW: "1"})
         status = status_latency(app)
-        rows += [("quit -> exit (goal median <= 10 ms)", spread(quits)),
+        rows += [("quit -> exit (goal median <= 10 ms, was <= 150)", spread(quits)),
                  ("Java end -> exit (goal median <= 10 ms)", spread(ends)),
-                 ("window created -> exit", spread(shown)),
+                 ("window shown -> exit", spread(shown)),
                  ("status -> screen (goal median <= 15 ms)", spread(status))]
-        held = FolderWatchHeld()
+        # The Wine server gives up its file-change instance with the last
+        # watch, which costs up to 20 ms at the launcher's end; on a desktop
+        # something else usually keeps one.
+        held = harness.hold_folder_watch("C:\\windows")
         try:
             held_quits = reaction(app, "quit", ["sleep 300", "mark quit", ("comm", "Q|"),
                                                 "sleep 3000"])
             held_ends = reaction(app, "end", ["sleep 300", "mark end", ("exit", 0)])
         finally:
-            held.close()
+            held.kill()
+            held.wait()
         rows += [("  quit -> exit, another folder watched", spread(held_quits)),
                  ("  Java end -> exit, another folder watched", spread(held_ends))]
         cpu, seconds, peak, _ = watching_cost(app)

@@ -1,6 +1,8 @@
 #include "kit.h"
 
 #include "config.h"
+#include "files.h"
+#include "overlay.h"
 #include "pe_resources.h"
 #include "resource_formats.h"
 
@@ -12,16 +14,18 @@ static void loadSplashFiles(const KitConfig &config, Bytes &bitmap, int &width, 
                             Bytes &group, std::vector<Bytes> &icons, std::vector<Problem> &problems)
 {
     Bytes file;
-    std::string why;
+    std::string why, hint;
     if (!config.bitmapPath.empty()) {
-        if (!readFile(config.bitmapPath, file))
-            problems.push_back({config.bitmapLine, "cannot read the bitmap " + config.bitmapPath});
-        else if (!bitmapFromFile(file, bitmap, width, height, why))
-            problems.push_back({config.bitmapLine, config.bitmapPath + ": " + why});
+        if (!readFile(config.bitmapPath, file, &why))
+            problems.push_back(
+                {config.bitmapLine, "cannot read the bitmap " + config.bitmapPath + ": " + why});
+        else if (!bitmapFromFile(file, bitmap, width, height, why, &hint))
+            problems.push_back({config.bitmapLine, config.bitmapPath + ": " + why, hint});
     }
     if (!config.iconPath.empty()) {
-        if (!readFile(config.iconPath, file))
-            problems.push_back({config.iconLine, "cannot read the icon " + config.iconPath});
+        if (!readFile(config.iconPath, file, &why))
+            problems.push_back(
+                {config.iconLine, "cannot read the icon " + config.iconPath + ": " + why});
         else if (!iconFromFile(file, group, icons, why))
             problems.push_back({config.iconLine, config.iconPath + ": " + why});
     }
@@ -50,6 +54,54 @@ static void settleSplashSize(KitConfig &config, int width, int height,
     }
 }
 
+enum { OPTIONAL_SUBSYSTEM_OFFSET = 68, SUBSYSTEM_WINDOWS_CUI = 3 };
+
+static bool isConsoleLauncher(const PeFile &pe)
+{
+    return get16(&pe.bytes[pe.optionalOffset + OPTIONAL_SUBSYSTEM_OFFSET]) == SUBSYSTEM_WINDOWS_CUI;
+}
+
+// Whether a classpath names an entry of kind X (this executable).
+static bool namesSelfEntry(const std::u16string &classpath)
+{
+    for (size_t start = 0; start < classpath.size();) {
+        size_t end = classpath.find(u';', start);
+        if (end == std::u16string::npos)
+            end = classpath.size();
+        if (end > start && classpath[start] == u'X')
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The jar the output holds: the INI's, else the base's. X1 goes first in
+// the classpath unless it names an X entry itself.
+static void settleJar(KitConfig &config, const Bytes &base, const Overlay &overlay, Bytes &jar,
+                      std::vector<Problem> &problems)
+{
+    jar.clear();
+    if (!config.jarPath.empty()) {
+        std::string why;
+        if (!readFile(config.jarPath, jar))
+            problems.push_back({config.jarLine, "cannot read the jar " + config.jarPath});
+        else if (!checkJar(jar, why))
+            problems.push_back({config.jarLine, config.jarPath + ": " + why});
+        if (!problems.empty())
+            return;
+    } else {
+        jar = jarOfOverlay(base, overlay);
+    }
+    std::u16string &classpath = config.texts[ITEM_CLASSPATH];
+    if (!jar.empty() && !namesSelfEntry(classpath)) {
+        classpath = u"X1;" + classpath;
+        if (!config.itemLines.count(ITEM_CLASSPATH))
+            config.itemLines[ITEM_CLASSPATH] = config.jarLine;
+    }
+    if (classpath.empty())
+        config.texts.erase(ITEM_CLASSPATH);
+}
+
 static bool replaceIcon(std::vector<Resource> &resources, const Bytes &group,
                         const std::vector<Bytes> &images, std::string &why)
 {
@@ -76,12 +128,31 @@ static bool replaceIcon(std::vector<Resource> &resources, const Bytes &group,
 }
 
 KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, const Bytes &base,
-                       Bytes &output, std::vector<Problem> &problems, std::string &why)
+                       const std::string &outputName, KitBuild &build)
 {
+    build = KitBuild();
+    std::vector<Problem> &problems = build.problems;
+    std::string &why = build.why;
+    Bytes &output = build.output;
+    int line;
+    std::string encoding = foreignEncoding(iniText, line);
+    if (encoding == "UTF-16") {
+        problems.push_back({0, "the file is in UTF-16, not UTF-8", "save it as UTF-8"});
+        return KIT_BAD_CONFIG;
+    }
+    if (!encoding.empty()) {
+        problems.push_back(
+            {line, "not valid UTF-8: the file looks like " + encoding, "save it as UTF-8"});
+        return KIT_BAD_CONFIG;
+    }
     IniDocument doc;
     KitConfig config;
     parseIni(iniText, doc, problems);
     configFromIni(doc, iniDir, config, problems);
+    build.warnings = config.warnings;
+    for (const std::string *picture : {&config.bitmapPath, &config.iconPath})
+        if (!picture->empty())
+            build.pictures.push_back(*picture);
     Bytes bitmap, group;
     std::vector<Bytes> icons;
     int width = 0, height = 0;
@@ -111,6 +182,18 @@ KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, co
     // Only with a readable bitmap can its size be compared.
     if (config.bitmapPath.empty() || !bitmap.empty())
         settleSplashSize(config, width, height, problems);
+    Overlay overlay;
+    if (!readOverlay(base, overlay, why)) {
+        why = "the base launcher " + why;
+        return KIT_BAD_BASE;
+    }
+    Bytes jar;
+    settleJar(config, base, overlay, jar, problems);
+    if (config.console >= 0 && config.console != (int)isConsoleLauncher(pe))
+        problems.push_back(
+            {config.consoleLine, std::string("console = ") + (config.console ? "1" : "0") +
+                                     ", but the base is a " + (config.console ? "GUI" : "console") +
+                                     " launcher"});
     if (!problems.empty())
         return KIT_BAD_CONFIG;
 
@@ -122,6 +205,14 @@ KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, co
     if (!group.empty() && !replaceIcon(resources, group, icons, why))
         return KIT_BAD_BASE;
     if (config.hasVersion) {
+        // The names Explorer shows for the file itself.
+        std::u16string name;
+        if (!outputName.empty() && utf8ToUtf16(outputName, name)) {
+            size_t dot = name.rfind(u'.');
+            config.version.strings[u"OriginalFilename"] = name;
+            config.version.strings[u"InternalName"] =
+                dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
+        }
         removeType(resources, RT_VERSION_ID);
         resources.push_back(
             Resource{resId(RT_VERSION_ID), resId(1), 0, 0, buildVersionInfo(config.version)});
@@ -148,10 +239,15 @@ KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, co
     }
     if (!rebuildPe(pe, resources, output, why))
         return KIT_BAD_BASE;
+    // The rebuilt image ends with its last section; the jar follows it.
+    if (!jar.empty())
+        appendJar(output, jar);
     // What was written must read back.
     PeFile check;
     std::vector<Resource> again;
-    if (!readPe(output, check, again, why) || again.size() != resources.size()) {
+    Overlay written;
+    if (!readPe(output, check, again, why) || again.size() != resources.size() ||
+        !readOverlay(output, written, why) || written.hasJar != !jar.empty()) {
         why = "internal: the output does not read back (" + why + ")";
         return KIT_BAD_BASE;
     }
@@ -198,6 +294,19 @@ bool showLauncher(const Bytes &exe, std::string &ini, std::vector<std::string> &
         note += "# name files here (bitmap = ..., icon = ...) to replace them, or build with\n"
                 "# --base pointing at this launcher to keep them\n";
     ini = iniFromResources(texts, versionResource ? &version : nullptr, note, unwritable);
+    // What the kit put around the string table, said in [launcher].
+    std::string build = isConsoleLauncher(pe)
+                            ? "# a console launcher\nconsole = 1\n"
+                            : "# a GUI launcher (console = 1 builds a console one)\n";
+    Overlay overlay;
+    if (!readOverlay(exe, overlay, why))
+        return false;
+    if (overlay.hasJar)
+        build += "# it holds a jar of " + std::to_string(jarOfOverlay(exe, overlay).size()) +
+                 " bytes: build --base keeps it, jar = FILE replaces it\n";
+    if (overlay.isSigned)
+        build += "# it is signed; a build drops the signature (strix-kit sign signs again)\n";
+    ini.insert(ini.find('\n') + 1, build);
     const Resource *manifest = findResource(resources, resId(RT_MANIFEST_ID), resId(1));
     ManifestOptions options;
     if (manifest && !readManifest(manifest->data, options, why))

@@ -15,12 +15,14 @@ enum InternalError {
     ERROR_LOG_HANDLE_NOT_INHERITABLE = 5, // its handle could not be duplicated
     ERROR_COMMAND_LINE_TOO_LONG = 6,      // the Java command line would be cut
     ERROR_COMM_FILE_NOT_OPENED = 7,       // the watch could not open the file
+    ERROR_JAVA_WAIT_FAILED = 15,          // waiting for the Java process's end failed
 };
 
 #include "base/exit_cleanups.h"
 
 // Message box with message messageId, its first placeholder (if any)
-// replaced by value; exit code 1.
+// replaced by value; exit code 1. Every message but 1005 offers the support
+// page when one is configured (see base/notice.h).
 [[noreturn]] void reportFatal(UINT messageId, const char *placeholder = 0, const char *value = 0);
 [[noreturn]] void showFatalMessage(const char *text);
 // Message 1013 with the code; exit code 1.
@@ -29,5 +31,5 @@ enum InternalError {
 // Dialog 101 with the whole text of the standard-error file; exit code 1.
 [[noreturn]] void showErrorLogDialog(HANDLE logFile);
 
-// The orderly end, exit code 0.
-[[noreturn]] void finishLauncher();
+// The orderly end: exit code 0, or the Java process's when it was waited for.
+[[noreturn]] void finishLauncher(UINT exitCode = 0);

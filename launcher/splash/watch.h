@@ -5,7 +5,8 @@
 // starts, so a launch that ends early still deletes it.
 void claimCommFile(const char *commFilePath);
 
-void startStartupWatch(const char *commFilePath);
+// alwaysWait: stay until Java ends whatever the configuration says.
+void startStartupWatch(const char *commFilePath, bool alwaysWait);
 
 // The launcher's message loop once the watch has started: checks at every
 // tick and as soon as the Java process ends, the communication file's folder

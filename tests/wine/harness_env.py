@@ -131,10 +131,10 @@ def setup():
     from harness_tools import REG_DWORD, REG_SZ, reg_set
     # A crashing launcher must not open Wine's crash dialog, a window of its own.
     reg_set(r"HKCU\Software\Wine\WineDbg", "ShowCrashDialog", REG_DWORD, b"\0\0\0\0")
-    # Xvfb runs no window manager. A window Wine leaves to one (any window
-    # that was once active) would wait two seconds for it each time it is
-    # hidden, as the splash is before every message.
-    reg_set(r"HKCU\Software\Wine\X11 Driver", "Managed", REG_SZ, "N")
+    # Xvfb runs no window manager: Wine would wait up to two seconds for one
+    # each time a window of a program hides (the splash before a message, a
+    # dialog as it closes). Windows it does not hand to a manager go at once.
+    reg_set(r"HKCU\Software\Wine\X11 Driver", "Managed", REG_SZ, b"N\0")
 
 
 def teardown():

@@ -4,14 +4,18 @@
 #include "process/process.h"
 #include "process/process_parts.h"
 
-// Reads an item straight onto the end of the line with the room left. A text
-// that fills all of that room may have been cut, so it counts as overflow.
+// Reads an item straight onto the end of the line with the room left. An
+// item longer than its capacity is refused; one that does not fit the room
+// left counts as overflow, however the read cut it.
 static void appendItem(TextBuilder *line, UINT id)
 {
+    int whole = itemByteLength(id);
+    if (whole > itemCapacity(id) - 1)
+        reportInternalError(ERROR_ITEM_TOO_LONG);
     size_t room;
     char *tail = builderTail(line, &room);
     int length = readTextItem(id, tail, (int)room);
-    builderTookTail(line, (size_t)length, length > 0 && (size_t)length + 1 >= room);
+    builderTookTail(line, (size_t)length, whole > length);
 }
 
 void buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
@@ -42,7 +46,7 @@ void buildJavaCommandLine(char *commandLine, size_t capacity, const char *execut
     builderAppendChar(&line, ' ');
 
     char appArguments[PATH_CAPACITY];
-    if (readTextItem(ITEM_APP_ARGUMENTS, appArguments, sizeof appArguments) > 0) {
+    if (readWholeItem(ITEM_APP_ARGUMENTS, appArguments, sizeof appArguments) > 0) {
         builderAppend(&line, appArguments);
         builderAppendChar(&line, ' ');
     }

@@ -13,4 +13,5 @@ TESTKIT_COMMAND("procs",      cmdProcs)
 TESTKIT_COMMAND("killunder",  cmdKillUnder)
 TESTKIT_COMMAND("args",       cmdArgs)
 TESTKIT_COMMAND("env",        cmdEnv)
+TESTKIT_COMMAND("pending",    cmdPending)
 // clang-format on

@@ -4,8 +4,12 @@ an item cut short, lose a pending-file record, leave the communication file
 behind, disturb a log Java still writes, or blame Java for a missing folder."""
 
 import re
+import shutil
+import subprocess
+import tempfile
 import threading
 import time
+from pathlib import Path
 
 import harness
 from cases import PENDING_FILES, LauncherCase
@@ -165,6 +169,62 @@ class ItemLengthTests(LauncherCase):
         result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
         self.assertEndedQuietly(result)
         self.assertTrue(java.app_runs()[0]["cmd"].endswith(" --last-flag "))
+
+
+def build_utf8_launcher(folder):
+    """This build's launcher with the UTF-8 code page in its manifest."""
+    kit = harness.dist_dir() / "strix-kit"
+    base = harness.dist_dir() / "launcher.exe"
+    shown = subprocess.run([str(kit), "show", str(base)], capture_output=True, text=True,
+                           check=True).stdout
+    (folder / "app.ini").write_text(shown + "\n[manifest]\nutf8 = 1\n", encoding="utf-8")
+    exe = folder / "utf8.exe"
+    done = subprocess.run([str(kit), "build", str(folder / "app.ini"), "-o", str(exe), "--base",
+                           str(base)], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise AssertionError("strix-kit build failed:\n" + done.stderr)
+    return exe
+
+
+class Utf8ItemLengthTests(LauncherCase):
+    """Under the UTF-8 code page an item's bytes outnumber its characters,
+    and a cut keeps characters whole, so a cut can end short of the buffer."""
+
+    @classmethod
+    def setUpClass(cls):
+        harness.setup()
+        cls.work = Path(tempfile.mkdtemp(prefix="safety-", dir=harness.TMP))
+        cls.utf8_exe = build_utf8_launcher(cls.work)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def test_arguments_longer_in_bytes_than_their_buffer_are_refused(self):
+        app = self.app({ITEMS.APP_ARGUMENTS: "\xe9" * 1020 + " --last-flag"}, source=self.utf8_exe)
+        java = app.add_java()
+        result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
+        self.assertMessage(result, internal_error(8))
+        self.assertEqual(java.app_runs(), [])
+
+    def test_main_class_cut_by_the_full_command_line_is_refused(self):
+        main_class = "\xe9" * 1000  # 2000 bytes
+        app = self.app({ITEMS.MAIN_CLASS: main_class, ITEMS.CLASSPATH: "E0BIG"},
+                       source=self.utf8_exe)
+        java = app.add_java()
+        javaw = java.home_win.lower() + "\\bin\\javaw.exe"
+        comm = "C:\\users\\root\\Temp\\strffff.tmp"
+        before_classpath = (f'"{javaw}"  -Dstrix.commFile="{comm}" -Dstrix.commEncoding=UTF-8'
+                            ' -classpath "')
+        # About 1000 bytes of room are left for the class; of two rooms one
+        # byte apart, one ends a cut on a character boundary short of it.
+        classpath_length = 32767 - 1000 - len(before_classpath) - 2
+        for extra in (0, 1):
+            with self.subTest(extra=extra):
+                big = "c:\\" + "a" * (classpath_length + extra - 3)
+                result = app.run(env={"JAVA_HOME": java.home_win, "BIG": big}, dialog="ok")
+                self.assertMessage(result, internal_error(6))
+                self.assertEqual(java.app_runs(), [])
 
 
 class WorkingDirectoryTests(SafetyCase):

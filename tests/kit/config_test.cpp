@@ -103,7 +103,8 @@ TEST_F(ConfigTest, TextLimitIsExact)
     for (size_t length : {2047u, 2048u}) {
         SCOPED_TRACE(length);
         for (const char *key : {"[launcher]\nappName", "[messages]\nnoJvm"}) {
-            CliResult r = build(std::string(key) + " = " + std::string(length, 'x') + "\n");
+            std::string rest = key[1] == 'l' ? "mainClass = M\n" : "[launcher]\nmainClass = M\n";
+            CliResult r = build(std::string(key) + " = " + std::string(length, 'x') + "\n" + rest);
             EXPECT_EQ(r.code, length == 2047 ? 0 : 2) << r.err;
             if (length == 2048) {
                 EXPECT_NE(r.err.find(":2: "), std::string::npos) << r.err;
@@ -111,7 +112,9 @@ TEST_F(ConfigTest, TextLimitIsExact)
             std::filesystem::remove(path("out.exe"));
         }
     }
-    EXPECT_EQ(build("[launcher]\nstatusFontName = " + std::string(31, 'f') + "\n").code, 0);
+    EXPECT_EQ(
+        build("[launcher]\nmainClass = M\nstatusFontName = " + std::string(31, 'f') + "\n").code,
+        0);
 }
 
 TEST_F(ConfigTest, EveryProblemIsReportedInLineOrder)
@@ -122,12 +125,17 @@ TEST_F(ConfigTest, EveryProblemIsReportedInLineOrder)
     EXPECT_EQ(r.err,
               file + ":2: unknown key 'bogus' in [launcher]\n" + file +
                   ":3: showSplash = x: expected a flag (an integer such as 0 or 1)\n" + file +
-                  ":4: unknown section [extra] (launcher, splash, messages, version, manifest)\n");
+                  ":4: unknown section [extra] (launcher, splash, messages, version, manifest)\n" +
+                  file + ":1: [launcher] names no mainClass: Java would start with no class\n" +
+                  file +
+                  ":1: hint: name the class whose main runs (mainClass = org.example.Main), or "
+                  "write mainClass = with nothing after it to build a launcher that names none "
+                  "on purpose\n");
 }
 
 TEST_F(ConfigTest, CommandLineMistakesAndUnusableFiles)
 {
-    writeText(path("app.ini"), "[launcher]\nappName = A\n");
+    writeText(path("app.ini"), "[launcher]\nappName = A\nmainClass = M\n");
     writeText(path("junk.exe"), "MZ but nothing else");
     struct {
         int sourceLine;

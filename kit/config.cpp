@@ -222,6 +222,11 @@ static void warnOutside1252(KitConfig &config, const IniEntry &e, const std::u16
                                "add [manifest] utf8 = 1 to keep them"});
 }
 
+static bool oneOf(char c, const char *letters)
+{
+    return c && strchr(letters, c);
+}
+
 // classpath: each entry a kind letter, 0 or 1 and the path; X0 and X1 stand
 // alone.
 static bool checkClasspath(const IniEntry &e, std::vector<Problem> &problems)
@@ -232,10 +237,10 @@ static bool checkClasspath(const IniEntry &e, std::vector<Problem> &problems)
             continue;
         if (entry[0] == 'X' && entry.size() > 2 && (entry[1] == '0' || entry[1] == '1'))
             text = "classpath entry '" + entry + "': X" + entry[1] + " takes no path";
-        else if (entry.size() >= 2 && strchr("DASE", entry[0]) &&
+        else if (entry.size() >= 2 && oneOf(entry[0], "DASE") &&
                  (entry[1] == '0' || entry[1] == '1'))
             continue;
-        else if (strchr("DASEX", entry[0]))
+        else if (oneOf(entry[0], "DASEX"))
             text = "classpath entry '" + entry + "': the kind letter " + entry[0] +
                    " must be followed by 1 (required) or 0 (optional)";
         else
@@ -263,8 +268,8 @@ static bool looksLikeVariable(const std::string &entry)
 static bool checkSearchSequence(const IniEntry &e, std::vector<Problem> &problems)
 {
     for (const std::string &entry : listEntries(e.value)) {
-        bool named = entry.size() > 1 && strchr("EAR", entry[0]);
-        bool single = entry.size() == 1 && strchr("SYV", entry[0]);
+        bool named = entry.size() > 1 && oneOf(entry[0], "EAR");
+        bool single = entry.size() == 1 && oneOf(entry[0], "SYV");
         if (named || single)
             continue;
         std::string hint = looksLikeVariable(entry)

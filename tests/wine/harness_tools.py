@@ -526,6 +526,13 @@ def reg_del(key, name=None):
     testkit("reg", "del", key, *([name] if name else []))
 
 
+def reg_del_trees(*keys):
+    """Deletes each key with all below it, in one start of testkit; quiet for
+    the absent ones."""
+    if keys:
+        testkit("reg", "deltrees", *keys)
+
+
 def reg_values(key, wide=False):
     """{name ('' for the default): (type, bytes)}, or None if the key is missing.
     wide: names and data as the W functions see them (strings as UTF-16)."""

@@ -13,7 +13,10 @@ from harness import REG_BINARY, REG_SZ
 class ConcurrencyTests(LauncherCase):
     def test_twenty_launchers_at_once(self):
         app = self.app()
-        java = app.add_java(script=["hold", ("comm", "Q|"), "sleep 15000"])
+        # Held long enough that a later start's purge, which deletes the files
+        # no longer held, cannot remove an earlier launcher's record, however
+        # slowly the twenty starts come on a loaded machine.
+        java = app.add_java(script=["hold", ("comm", "Q|"), "sleep 20000"])
         runs = [app.start(env={"JAVA_HOME": java.home_win}, timeout=60) for _ in range(20)]
         results = [r.wait() for r in runs]
         self.assertEqual([r.exit_code for r in results], [0] * 20)
@@ -22,8 +25,7 @@ class ConcurrencyTests(LauncherCase):
         self.assertEqual(values["LastWriteTime"][0], REG_BINARY)
         self.assertEqual(len(values["LastWriteTime"][1]), 8)
         self.assertEqual(values["Version"][1].rstrip(b"\0"), b"1.4.1_02")
-        # Every launcher left its held communication file behind as a record
-        # (the doubles hold them longer than all twenty take to end).
+        # Every launcher left its held communication file behind as a record.
         records = harness.reg_values(PENDING_FILES)
         paths = {data.rstrip(b"\0") for _, data in records.values()}
         self.assertEqual(len(paths), 20, sorted(records))

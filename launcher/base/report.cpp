@@ -2,6 +2,7 @@
 
 #include "base/config.h"
 #include "base/config_text.h"
+#include "base/notice.h"
 #include "base/text.h"
 
 #include <stdlib.h>
@@ -9,13 +10,21 @@
 // The standard-error file that the open error dialog shows.
 static const char *logTextPath;
 
+[[noreturn]] static void endWithMessage(const char *text, UINT pageItem)
+{
+    runExitCleanups(true);
+    showNotice(text, pageItem, pageItem ? MSG_OPEN_SUPPORT_PAGE : 0);
+    ExitProcess(1);
+}
+
 void reportFatal(UINT messageId, const char *placeholder, const char *value)
 {
     char text[PATH_CAPACITY];
     readTextItem(messageId, text, sizeof text);
     if (placeholder)
         substitutePlaceholder(text, sizeof text, placeholder, value ? value : "");
-    showFatalMessage(text);
+    // No runtime found is not a fault the application's support can mend.
+    endWithMessage(text, messageId == MSG_NO_JVM ? 0 : ITEM_SUPPORT_URL);
 }
 
 void reportInternalError(InternalError code)
@@ -29,11 +38,7 @@ void reportInternalError(InternalError code)
 
 void showFatalMessage(const char *text)
 {
-    runExitCleanups(true);
-    char title[PATH_CAPACITY];
-    readTextItem(MSG_ERROR_TITLE, title, sizeof title);
-    MessageBoxA(0, text, title, MB_OK | MB_ICONERROR);
-    ExitProcess(1);
+    endWithMessage(text, ITEM_SUPPORT_URL);
 }
 
 static void centreDialog(HWND dialog)
@@ -117,13 +122,21 @@ static INT_PTR CALLBACK errorDialogProc(HWND dialog, UINT message, WPARAM wParam
 void showErrorLogDialog(const char *logPath)
 {
     runExitCleanups(true);
-    logTextPath = logPath;
-    DialogBoxParamA(launcherInstance, MAKEINTRESOURCEA(IDD_ERROR_LOG), 0, errorDialogProc, 0);
+    if (CONSOLE_BUILD) {
+        char *text = readLogText(logPath);
+        if (text)
+            writeToStandardError(text);
+        free(text);
+    } else {
+        logTextPath = logPath;
+        DialogBoxParamA(launcherInstance, MAKEINTRESOURCEA(IDD_ERROR_LOG), 0, errorDialogProc, 0);
+    }
+    offerPage(ITEM_SUPPORT_URL, MSG_OPEN_SUPPORT_PAGE);
     ExitProcess(1);
 }
 
-void finishLauncher()
+void finishLauncher(UINT exitCode)
 {
     runExitCleanups(false);
-    ExitProcess(0);
+    ExitProcess(exitCode);
 }

@@ -18,12 +18,14 @@ enum InternalError {
     ERROR_ITEM_TOO_LONG = 8,              // a list, path or argument item would be cut
     ERROR_TIMER_NOT_STARTED = 9,          // SetTimer failed: the watch would never tick
     ERROR_QUOTE_IN_CLASSPATH = 10,        // a classpath variable's value holds a quote
+    ERROR_JAVA_WAIT_FAILED = 15,          // waiting for the Java process's end failed
 };
 
 #include "base/exit_cleanups.h"
 
 // Message box with message messageId, its first placeholder (if any)
-// replaced by value; exit code 1.
+// replaced by value; exit code 1. Every message but 1005 offers the support
+// page when one is configured (see base/notice.h).
 [[noreturn]] void reportFatal(UINT messageId, const char *placeholder = 0, const char *value = 0);
 [[noreturn]] void showFatalMessage(const char *text);
 // Message 1013 with the code; exit code 1.
@@ -33,5 +35,5 @@ enum InternalError {
 // path; exit code 1.
 [[noreturn]] void showErrorLogDialog(const char *logPath);
 
-// The orderly end, exit code 0.
-[[noreturn]] void finishLauncher();
+// The orderly end: exit code 0, or the Java process's when it was waited for.
+[[noreturn]] void finishLauncher(UINT exitCode = 0);

@@ -3,6 +3,7 @@
 
 #include "base/config.h"
 #include "base/config_text.h"
+#include "base/notice.h"
 #include "base/report.h"
 #include "base/text.h"
 #include "files/tempfiles.h"
@@ -10,6 +11,10 @@
 #include "process/process.h"
 #include "splash/splash.h"
 #include "splash/watch.h"
+
+// The console build: no splash; Java shares the console and the standard
+// handles, and the launcher waits for it and passes its exit code on.
+static const bool consoleBuild = CONSOLE_BUILD != 0;
 
 // Owned by the main sequence for its run; static only to keep them off the
 // stack (the command line alone is 32 KiB).
@@ -33,7 +38,7 @@ static void reportNotStarted(const JvmLocation &location)
 
 static void runMainSequence(int showCommand, const char *argumentTail)
 {
-    if (readNumberItem(ITEM_SHOW_SPLASH) != 0)
+    if (!consoleBuild && readNumberItem(ITEM_SHOW_SPLASH) != 0)
         showSplashWindow(showCommand);
 
     jvmLocation.source = findJvm(&jvmLocation);
@@ -47,9 +52,9 @@ static void runMainSequence(int showCommand, const char *argumentTail)
 
     buildJavaCommandLine(javaCommandLine, sizeof javaCommandLine, jvmLocation.executablePath,
                          commFilePath, argumentTail);
-    if (!startJavaProcess(javaCommandLine))
+    if (!startJavaProcess(javaCommandLine, consoleBuild))
         reportNotStarted(jvmLocation);
-    startStartupWatch(commFilePath);
+    startStartupWatch(commFilePath, consoleBuild);
 }
 
 static void hideSplashWindow()
@@ -75,9 +80,18 @@ static int startupShowCommand()
     return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
 }
 
+// Ctrl+C and Ctrl+Break reach every program on the console; Java decides
+// what they mean, and the launcher stays to pass its exit code on.
+static BOOL WINAPI keepRunningOnBreak(DWORD event)
+{
+    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     launcherInstance = instance;
+    if (consoleBuild)
+        SetConsoleCtrlHandler(keepRunningOnBreak, TRUE);
     // Every end stops the watch, its file deleted or recorded, so nothing of
     // the start is left behind. A message shows without the splash; at the
     // orderly end the window simply goes with the process.

@@ -1,8 +1,12 @@
 #include "base/config.h"
 #include "base/report.h"
+#include "files/self_file.h"
 #include "process/command_rules.h"
 #include "process/process.h"
 #include "process/process_parts.h"
+
+#include <stdlib.h>
+#include <string.h>
 
 // Reads an item straight onto the end of the line with the room left. An
 // item longer than its capacity is refused; one that does not fit the room
@@ -18,6 +22,37 @@ static void appendItem(TextBuilder *line, UINT id)
     builderTookTail(line, (size_t)length, whole > length);
 }
 
+// The launcher's folder and file for %EXEDIR% and %EXEFILE%, looked up once.
+static const LauncherPlaceholders *launcherPlaceholders()
+{
+    static char folder[PATH_CAPACITY], file[PATH_CAPACITY];
+    static LauncherPlaceholders values = {0, 0};
+    if (!values.file) {
+        launcherFolder(folder, sizeof folder);
+        launcherFilePath(file, sizeof file);
+        values.folder = folder;
+        values.file = file;
+    }
+    return &values;
+}
+
+// appendItem, with the launcher's placeholders filled in.
+static void appendItemWithPlaceholders(TextBuilder *line, UINT id)
+{
+    size_t room;
+    builderTail(line, &room);
+    char *item = (char *)malloc(room);
+    if (!item) {
+        builderTookTail(line, 0, true);
+        return;
+    }
+    int length = readTextItem(id, item, (int)room);
+    appendWithLauncherPlaceholders(line, item, launcherPlaceholders());
+    // As in appendItem: a text that filled its room may have been cut.
+    builderTookTail(line, 0, length > 0 && (size_t)length + 1 >= room);
+    free(item);
+}
+
 void buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
                           const char *commFilePath, const char *argumentTail)
 {
@@ -26,7 +61,7 @@ void buildJavaCommandLine(char *commandLine, size_t capacity, const char *execut
     builderAppendChar(&line, '"');
     builderAppend(&line, executablePath);
     builderAppend(&line, "\" ");
-    appendItem(&line, ITEM_VM_PARAMETERS);
+    appendItemWithPlaceholders(&line, ITEM_VM_PARAMETERS);
 
     const char *applicationPart = argumentTail;
     if (readNumberItem(ITEM_ALLOW_VM_PASSTHROUGH) != 0 &&
@@ -47,7 +82,7 @@ void buildJavaCommandLine(char *commandLine, size_t capacity, const char *execut
 
     char appArguments[PATH_CAPACITY];
     if (readWholeItem(ITEM_APP_ARGUMENTS, appArguments, sizeof appArguments) > 0) {
-        builderAppend(&line, appArguments);
+        appendWithLauncherPlaceholders(&line, appArguments, launcherPlaceholders());
         builderAppendChar(&line, ' ');
     }
     builderAppend(&line, applicationPart);

@@ -261,7 +261,8 @@ def _parse_dialogs(lines):
 
 def dialog(pid=None, cls="#32770", close="ok", timeout=10):
     """Waits for a visible top-level window of class cls (of process pid),
-    closes it as asked (ok, escape, cancel, closebox, none); Dialog or None."""
+    closes it as asked (ok, escape, cancel, closebox, no, none); Dialog or None.
+    ok clicks the first button, which in a Yes/No box is Yes."""
     args = ["dialog", "--class", cls, "--timeout", int(timeout * 1000), "--close", close]
     if pid:
         args += ["--pid", pid]

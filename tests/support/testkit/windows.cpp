@@ -149,11 +149,9 @@ bool parseCloseHow(const char *s, CloseHow *how)
     static const struct {
         const char *name;
         CloseHow how;
-    } names[] = {{"none", CLOSE_NONE},
-                 {"ok", CLOSE_OK},
-                 {"escape", CLOSE_ESCAPE},
-                 {"cancel", CLOSE_CANCEL},
-                 {"closebox", CLOSE_CLOSEBOX}};
+    } names[] = {{"none", CLOSE_NONE},         {"ok", CLOSE_OK},
+                 {"escape", CLOSE_ESCAPE},     {"cancel", CLOSE_CANCEL},
+                 {"closebox", CLOSE_CLOSEBOX}, {"no", CLOSE_NO}};
     for (size_t i = 0; i < sizeof names / sizeof names[0]; i++) {
         if (s && strcmp(s, names[i].name) == 0) {
             *how = names[i].how;
@@ -199,6 +197,12 @@ static void closeDialog(HWND dialog, CloseHow how)
     case CLOSE_CANCEL:
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         break;
+    case CLOSE_NO: {
+        HWND button = GetDlgItem(dialog, IDNO);
+        if (button)
+            SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+        break;
+    }
     case CLOSE_CLOSEBOX:
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;

@@ -107,8 +107,7 @@ void appendClasspath(TextBuilder *line)
             // one after the image; the operand is not used.
             launcherFilePath(resolved, sizeof resolved);
             found = resolved[0] && launcherHoldsArchive();
-            builderAppend(line, resolved);
-            builderAppendChar(line, ';');
+            classpathAdd(&join, resolved, strlen(resolved));
             named = resolved;
             break;
         }

@@ -39,6 +39,9 @@ static const LauncherPlaceholders *launcherPlaceholders()
 // appendItem, with the launcher's placeholders filled in.
 static void appendItemWithPlaceholders(TextBuilder *line, UINT id)
 {
+    int whole = itemByteLength(id);
+    if (whole > itemCapacity(id) - 1)
+        reportInternalError(ERROR_ITEM_TOO_LONG);
     size_t room;
     builderTail(line, &room);
     char *item = (char *)malloc(room);
@@ -48,8 +51,8 @@ static void appendItemWithPlaceholders(TextBuilder *line, UINT id)
     }
     int length = readTextItem(id, item, (int)room);
     appendWithLauncherPlaceholders(line, item, launcherPlaceholders());
-    // As in appendItem: a text that filled its room may have been cut.
-    builderTookTail(line, 0, length > 0 && (size_t)length + 1 >= room);
+    // As in appendItem: an item that did not fit its room was cut.
+    builderTookTail(line, 0, whole > length);
     free(item);
 }
 

@@ -13,8 +13,8 @@ static const char pendingFilesKey[] = "SOFTWARE\\tarvosoft\\strix\\temp\\";
 // guards is machine-wide. Where it cannot be had, the read-back after
 // writing and the purge's compare before deleting still keep most races
 // harmless.
-static const char pendingFilesLockName[] = "Global\\strix-pending-files";
-static const char sessionLockName[] = "Local\\strix-pending-files";
+static const char pendingFilesLockName[] = "Global\\strixPendingFiles";
+static const char sessionLockName[] = "Local\\strixPendingFiles";
 static const DWORD LOCK_WAIT_MS = 5000;
 
 // A record written at the same moment by another launcher can replace ours;

@@ -62,16 +62,6 @@ static void hideSplashWindow()
     showSplashWindow(SW_HIDE);
 }
 
-static int runMessageLoop()
-{
-    MSG message;
-    while (GetMessageA(&message, 0, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return (int)message.wParam;
-}
-
 static int startupShowCommand()
 {
     STARTUPINFOA startup;
@@ -103,9 +93,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // The C runtime's own argument does not skip blanks ahead of the program
     // name, so the tail is taken from the command line itself.
     runMainSequence(startupShowCommand(), argumentTailOf(GetCommandLineA()));
-    // The loop ends only when the splash window was destroyed from outside
-    // (closed by the user or a task manager); that end cleans up as any other.
-    int code = runMessageLoop();
+    // The watch's loop returns only when the splash window was destroyed
+    // from outside (closed by the user or a task manager); that end cleans up
+    // as any other.
+    int code = runStartupWatch();
     runExitCleanups(false);
     return code;
 }

@@ -4,12 +4,18 @@
 #include "files/paths.h"
 #include "frame/text.h"
 
+// The values of item javaArchitecture that restrict the search; any other
+// accepts both.
+enum { JAVA_ARCHITECTURE_32 = 32, JAVA_ARCHITECTURE_64 = 64 };
+
 // Both texts exactly as configured; empty means unbounded. modern: item
 // modernJava is on, so version runs and bounds follow the modern rules.
+// architecture: item javaArchitecture as read.
 struct VersionBounds {
     char minimum[PATH_CAPACITY];
     char maximum[PATH_CAPACITY];
     bool modern;
+    int architecture;
 };
 
 // path (PATH_CAPACITY bytes) becomes home followed by \bin\java.exe. False

@@ -30,6 +30,13 @@ static bool readRegistryString(HKEY root, const char *subkey, const char *name, 
     return true;
 }
 
+// With the modern rules a family is a number: 8 and 1.8 are one, 10 is above 9.
+static bool familyWithin(const char *name, const VersionBounds &bounds)
+{
+    return bounds.modern ? modernFamilyWithinBounds(name, bounds.minimum, bounds.maximum)
+                         : versionFamilyWithinBounds(name, bounds.minimum, bounds.maximum);
+}
+
 static bool tryHomeOfKey(char *path, HKEY root, const char *keyPath, const VersionBounds &bounds)
 {
     char home[PATH_CAPACITY];
@@ -41,7 +48,7 @@ static void readCurrentVersion(const char *baseKey, char *text, const VersionBou
 {
     if (!readRegistryString(HKEY_LOCAL_MACHINE, baseKey, "CurrentVersion", text,
                             CURRENT_VERSION_CAPACITY) ||
-        !versionFamilyWithinBounds(text, bounds.minimum, bounds.maximum))
+        !familyWithin(text, bounds))
         text[0] = 0;
 }
 
@@ -78,8 +85,7 @@ static bool tryInstalledVersions(char *path, const char *baseKey, const VersionB
         if (RegEnumKeyExA(base, index, name, &nameSize, 0, keyClass, &classSize, 0) !=
             ERROR_SUCCESS)
             break;
-        if (versionFamilyWithinBounds(name, bounds.minimum, bounds.maximum) &&
-            !textListAdd(&list, name))
+        if (familyWithin(name, bounds) && !textListAdd(&list, name))
             break;
     }
     qsort(list.items, list.count, sizeof *list.items, compareListed);
@@ -124,12 +130,6 @@ static const InstalledLocation installedLocations[] = {
     {"SOFTWARE\\Semeru\\JRE", "openj9\\MSI", "Path", ""},
     {"SOFTWARE\\Azul Systems\\Zulu", "", "InstallationPath", "zulu-"},
 };
-
-static bool familyWithin(const char *name, const VersionBounds &bounds)
-{
-    return bounds.modern ? modernFamilyWithinBounds(name, bounds.minimum, bounds.maximum)
-                         : versionFamilyWithinBounds(name, bounds.minimum, bounds.maximum);
-}
 
 static void collectLocation(RuntimeList *list, HKEY root, REGSAM view,
                             const InstalledLocation &where, const VersionBounds &bounds)

@@ -35,6 +35,7 @@ JvmSource findJvm(JvmLocation *location)
     readTextItem(ITEM_MIN_JAVA_VERSION, bounds.minimum, sizeof bounds.minimum);
     readTextItem(ITEM_MAX_JAVA_VERSION, bounds.maximum, sizeof bounds.maximum);
     bounds.modern = readNumberItem(ITEM_MODERN_JAVA) == 1;
+    bounds.architecture = readNumberItem(ITEM_JAVA_ARCHITECTURE);
 
     char *path = location->executablePath;
     ListCursor cursor;

@@ -1,6 +1,8 @@
+#include "files/paths.h"
 #include "frame/config.h"
 #include "frame/report.h"
 #include "process/command_rules.h"
+#include "process/options_rules.h"
 #include "process/process.h"
 #include "process/process_parts.h"
 
@@ -15,6 +17,99 @@ static void appendItem(TextBuilder *line, UINT id)
         line->overflow = true;
 }
 
+// An environment variable's value for a %NAME% of the options file. Names
+// longer than any the system keeps are unset.
+static bool appendEnvironmentValue(TextBuilder *out, const char *name, size_t n, void *)
+{
+    static char value[JAVA_COMMAND_LINE_CAPACITY];
+    char terminated[PATH_CAPACITY];
+    if (!copyTextN(terminated, sizeof terminated, name, n))
+        return false;
+    DWORD length = readEnvironmentVariable(terminated, value, sizeof value);
+    if (length == 0)
+        return false;
+    if (length >= sizeof value) {
+        // Longer than the whole command line could hold.
+        out->overflow = true;
+        return true;
+    }
+    builderAppendN(out, value, length);
+    return true;
+}
+
+// Error codes of the options file.
+static const char *optionsFileErrorCode(OptionsFileResult result)
+{
+    switch (result) {
+    case OptionsFileTooLong:
+        return "12";
+    case OptionsLineTooLong:
+        return "13";
+    case OptionsQuote:
+        return "14";
+    default:
+        return "11";
+    }
+}
+
+// The options of item vmOptionsFile, one per line. A build may ship
+// without the file, so a missing one adds nothing.
+static void appendOptionsFileItem(TextBuilder *line)
+{
+    char name[PATH_CAPACITY], path[PATH_CAPACITY];
+    if (readTextItem(ITEM_VM_OPTIONS_FILE, name, sizeof name) == 0)
+        return;
+    resolvePath(path, name);
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return;
+        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "11");
+    }
+    // One byte more than allowed tells a file that is too long.
+    static char text[OPTIONS_FILE_LIMIT + 1];
+    DWORD length = 0;
+    bool readable = true;
+    while (length < sizeof text) {
+        DWORD got = 0;
+        if (!ReadFile(file, text + length, (DWORD)sizeof text - length, &got, 0)) {
+            readable = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        length += got;
+    }
+    CloseHandle(file);
+    if (!readable)
+        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "11");
+
+    static char option[JAVA_COMMAND_LINE_CAPACITY];
+    OptionsFileResult result =
+        appendOptionsFile(line, text, length, appendEnvironmentValue, 0, option, sizeof option);
+    if (result != OptionsAppended)
+        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", optionsFileErrorCode(result));
+}
+
+// The launcher's own path as the system names it: case kept, unlike the
+// resolved paths. One that does not fit is refused rather than cut.
+static void appendExePathProperty(TextBuilder *line)
+{
+    if (readNumberItem(ITEM_EXE_PATH_PROPERTY) == 0)
+        return;
+    char path[PATH_CAPACITY];
+    DWORD length = GetModuleFileNameA(0, path, sizeof path);
+    if (length == 0 || length >= sizeof path) {
+        line->overflow = true;
+        return;
+    }
+    builderAppend(line, " -Dstrix.exePath=\"");
+    builderAppend(line, path);
+    builderAppendChar(line, '"');
+}
+
 void buildJavaCommandLine(char *commandLine, const char *executablePath, const char *commFilePath,
                           const char *argumentTail)
 {
@@ -24,6 +119,7 @@ void buildJavaCommandLine(char *commandLine, const char *executablePath, const c
     builderAppend(&line, executablePath);
     builderAppend(&line, "\" ");
     appendItem(&line, ITEM_VM_PARAMETERS);
+    appendOptionsFileItem(&line);
 
     const char *applicationPart = argumentTail;
     if (readNumberItem(ITEM_ALLOW_VM_PASSTHROUGH) != 0 &&
@@ -36,6 +132,7 @@ void buildJavaCommandLine(char *commandLine, const char *executablePath, const c
     // The runtime may report another code page than the launcher reads in.
     if (textIsUtf8())
         builderAppend(&line, " -Dstrix.commEncoding=UTF-8");
+    appendExePathProperty(&line);
     builderAppend(&line, " -classpath \"");
     appendClasspath(&line);
     builderAppend(&line, "\" ");

@@ -2,6 +2,7 @@
 #include "frame/config.h"
 #include "frame/report.h"
 #include "process/process.h"
+#include "process/process_parts.h"
 
 static struct {
     HANDLE processHandle;
@@ -94,8 +95,14 @@ bool startJavaProcess(char *commandLine)
     if (readTextItem(ITEM_WORKING_DIRECTORY, workingDirectory, sizeof workingDirectory) > 0)
         directory = resolvePath(resolved, workingDirectory);
 
+    // The application inherits the single-instance name and keeps it.
+    HANDLE instance = inheritableInstanceHandle();
     BOOL started = CreateProcessA(0, commandLine, 0, 0, TRUE, NORMAL_PRIORITY_CLASS, 0, directory,
                                   &startup, &created);
+    if (instance)
+        CloseHandle(instance);
+    if (started)
+        recordInstanceApplication(created.dwProcessId);
     javaProcess.processHandle = created.hProcess;
     javaProcess.processId = created.dwProcessId;
     if (created.hThread)

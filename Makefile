@@ -23,7 +23,7 @@ win: $(WIN_BUILD)/CMakeCache.txt
 
 # The kit runs where the launcher is made, so it is built for this machine.
 $(KIT_BUILD)/CMakeCache.txt:
-	cmake -S kit -B $(KIT_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S kit -B $(KIT_BUILD) -DCMAKE_BUILD_TYPE=Release
 
 kit: $(KIT_BUILD)/CMakeCache.txt
 	cmake --build $(KIT_BUILD) -j $(JOBS)

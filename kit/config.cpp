@@ -2,66 +2,13 @@
 
 #include <stdlib.h>
 
-const ItemInfo launcherItems[] = {
-    {101, "appName", KIND_TEXT},
-    {102, "redirectStderr", KIND_FLAG},
-    {103, "stderrFile", KIND_PATH},
-    {104, "redirectStdout", KIND_FLAG},
-    {105, "stdoutFile", KIND_PATH},
-    {106, "showErrorLog", KIND_FLAG},
-    {107, "useJavaw", KIND_FLAG},
-    {108, "showSplash", KIND_FLAG},
-    {109, "statusTextX", KIND_NUMBER},
-    {110, "statusTextY", KIND_NUMBER},
-    {111, "statusText", KIND_TEXT},
-    {112, "statusFontName", KIND_FACE},
-    {113, "statusFontSize", KIND_NUMBER},
-    {114, "statusTextColor", KIND_COLOUR},
-    {115, "versionTextX", KIND_NUMBER},
-    {116, "versionTextY", KIND_NUMBER},
-    {117, "versionText", KIND_TEXT},
-    {118, "versionFontName", KIND_FACE},
-    {119, "versionFontSize", KIND_NUMBER},
-    {120, "versionTextColor", KIND_COLOUR},
-    {121, "classpath", KIND_LIST},
-    {122, "mainClass", KIND_TEXT},
-    {123, "vmParameters", KIND_TEXT},
-    {124, "appArguments", KIND_TEXT},
-    {125, "allowVmPassthrough", KIND_FLAG},
-    {126, "minJavaVersion", KIND_VERSION},
-    {127, "maxJavaVersion", KIND_VERSION},
-    {128, "jvmSearchSequence", KIND_LIST},
-    {141, "splashWidth", KIND_NUMBER},
-    {142, "splashHeight", KIND_NUMBER},
-    {143, "statusFontWeight", KIND_NUMBER},
-    {144, "versionFontWeight", KIND_NUMBER},
-    {145, "exitOnAppWindow", KIND_FLAG},
-    {146, "workingDirectory", KIND_PATH},
-    {147, "splashTopmost", KIND_FLAG},
-    {148, "modernJava", KIND_FLAG},
-};
-const size_t launcherItemCount = sizeof launcherItems / sizeof launcherItems[0];
-
-const MessageInfo launcherMessages[] = {
-    {1001, "errorTitle", "Error"},
-    {1005, "noJvm",
-     "No JVM could be found on your system.\nPlease define STRIX_JAVA_HOME\nto point to an "
-     "installed JDK or JRE."},
-    {1006, "pathJvmDamaged",
-     "The JVM found in your path is damaged.\nPlease reinstall or define STRIX_JAVA_HOME\nto "
-     "point to an installed JDK or JRE."},
-    {1007, "envJvmBroken",
-     "The %ENV_VAR_NAME% envionment variable does not\npoint to a working JDK or JRE."},
-    {1008, "directoryJvmDamaged",
-     "The JVM found at %DEFINED_PATH% is damaged.\nPlease reinstall or define "
-     "STRIX_JAVA_HOME\nto point to an installed JDK or JRE."},
-    {1009, "jvmNotStarted", "The JVM could not be started."},
-    {1010, "classpathMissing", "File or directory %FILE_NAME% not found or empty\n"},
-    {1011, "wrongParameters", "Wrong Parameter Usage"},
-    {1012, "envUndefined", "The environment variable %ENV_VAR_NAME% has to be defined"},
-    {1013, "internalError", "An internal error occured (error code: %ERROR_CODE%)"},
-};
-const size_t launcherMessageCount = sizeof launcherMessages / sizeof launcherMessages[0];
+const ConfigItemRow *itemRow(unsigned id)
+{
+    for (const ConfigItemRow &row : configItemRows)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
 
 struct VersionKey {
     const char *key;
@@ -158,16 +105,16 @@ static std::string joinPath(const std::string &dir, const std::string &path)
     return dir + "/" + path;
 }
 
-static const char *kindWords(ItemKind kind)
+static const char *kindWords(ConfigKind kind)
 {
     switch (kind) {
-    case KIND_FLAG:
+    case CONFIG_KIND_FLAG:
         return "a flag (an integer such as 0 or 1)";
-    case KIND_NUMBER:
+    case CONFIG_KIND_NUMBER:
         return "an integer";
-    case KIND_COLOUR:
+    case CONFIG_KIND_COLOUR:
         return "a colour: three numbers 0..255 separated by commas, such as 102,102,0";
-    case KIND_VERSION:
+    case CONFIG_KIND_VERSION:
         return "a Java version: dotted numbers such as 1.4 or 1.4.1_02";
     default:
         return "a text";
@@ -200,28 +147,27 @@ static void readLauncher(const IniSection &section, KitConfig &config,
                          std::vector<Problem> &problems)
 {
     for (const IniEntry &e : section.entries) {
-        const ItemInfo *item = nullptr;
-        for (size_t i = 0; i < launcherItemCount; i++) {
-            if (e.key == launcherItems[i].key)
-                item = &launcherItems[i];
+        const ConfigItemRow *item = nullptr;
+        for (const ConfigItemRow &row : configItemRows) {
+            if (e.key == row.key)
+                item = &row;
         }
         if (!item) {
             problems.push_back({e.line, "unknown key '" + e.key + "' in [launcher]"});
             continue;
         }
         std::u16string wide;
-        size_t limit = item->kind == KIND_FACE ? MAX_FACE_UNITS : MAX_TEXT_UNITS;
-        if (!checkText(e, limit, wide, problems))
+        if (!checkText(e, rowTextLimit(item->capacity), wide, problems))
             continue;
         long long number;
         bool ok = true;
         if (e.value.empty())
             ok = true; // an empty value is an absent item
-        else if (item->kind == KIND_FLAG || item->kind == KIND_NUMBER)
+        else if (item->kind == CONFIG_KIND_FLAG || item->kind == CONFIG_KIND_NUMBER)
             ok = parseInteger(e.value, -2147483647LL - 1, 2147483647LL, number);
-        else if (item->kind == KIND_COLOUR)
+        else if (item->kind == CONFIG_KIND_COLOUR)
             ok = parseColour(e.value);
-        else if (item->kind == KIND_VERSION)
+        else if (item->kind == CONFIG_KIND_VERSION)
             ok = validJavaVersion(e.value);
         if (!ok) {
             problems.push_back(
@@ -235,18 +181,34 @@ static void readLauncher(const IniSection &section, KitConfig &config,
     }
 }
 
+// The message numbers, runs of consecutive ones joined: 1001, 1005..1013.
+static std::string messageNumbers()
+{
+    std::string out;
+    for (size_t i = 0; i < MESSAGE_COUNT;) {
+        size_t j = i;
+        while (j + 1 < MESSAGE_COUNT && messageRows[j + 1].id == messageRows[j].id + 1)
+            j++;
+        out += (out.empty() ? "" : ", ") + std::to_string(messageRows[i].id);
+        if (j > i)
+            out += ".." + std::to_string(messageRows[j].id);
+        i = j + 1;
+    }
+    return out;
+}
+
 static void readMessages(const IniSection &section, KitConfig &config,
                          std::vector<Problem> &problems)
 {
     for (const IniEntry &e : section.entries) {
-        const MessageInfo *message = nullptr;
-        for (size_t i = 0; i < launcherMessageCount; i++) {
-            if (e.key == launcherMessages[i].key || e.key == std::to_string(launcherMessages[i].id))
-                message = &launcherMessages[i];
+        const MessageRow *message = nullptr;
+        for (const MessageRow &row : messageRows) {
+            if (e.key == row.key || e.key == std::to_string(row.id))
+                message = &row;
         }
         if (!message) {
-            problems.push_back({e.line, "unknown message '" + e.key +
-                                            "' in [messages] (1001, 1005..1013 or their names)"});
+            problems.push_back({e.line, "unknown message '" + e.key + "' in [messages] (" +
+                                            messageNumbers() + " or their names)"});
             continue;
         }
         std::u16string wide;
@@ -383,8 +345,8 @@ void configFromIni(const IniDocument &doc, const std::string &baseDir, KitConfig
                    std::vector<Problem> &problems)
 {
     config = KitConfig();
-    for (size_t i = 0; i < launcherMessageCount; i++)
-        config.texts[launcherMessages[i].id] = asciiToUtf16(launcherMessages[i].defaultText);
+    for (const MessageRow &row : messageRows)
+        config.texts[row.id] = asciiToUtf16(row.defaultText);
     for (const IniSection &section : doc.sections) {
         if (section.name == "launcher")
             readLauncher(section, config, problems);
@@ -419,16 +381,15 @@ std::string iniFromResources(const StringMap &texts, const VersionInfo *version,
 {
     unwritable.clear();
     std::string out = "[launcher]\n";
-    for (size_t i = 0; i < launcherItemCount; i++) {
-        auto it = texts.find(launcherItems[i].id);
+    for (const ConfigItemRow &row : configItemRows) {
+        auto it = texts.find(row.id);
         if (it != texts.end())
-            out += iniLine(launcherItems[i].key, it->second, false, unwritable);
+            out += iniLine(row.key, it->second, false, unwritable);
     }
     if (!splashNote.empty())
         out += "\n[splash]\n" + splashNote;
     std::string messages;
-    for (size_t i = 0; i < launcherMessageCount; i++) {
-        const MessageInfo &m = launcherMessages[i];
+    for (const MessageRow &m : messageRows) {
         auto it = texts.find(m.id);
         std::u16string text = it == texts.end() ? std::u16string() : it->second;
         if (text != asciiToUtf16(m.defaultText))

@@ -9,42 +9,23 @@
 #include "ini.h"
 #include "resource_formats.h"
 
-enum ItemKind {
-    KIND_TEXT,
-    KIND_FLAG,
-    KIND_NUMBER,
-    KIND_COLOUR,
-    KIND_FACE,
-    KIND_PATH,
-    KIND_LIST,
-    KIND_VERSION
-};
+// The items and messages the launcher knows, one row each, made from the
+// launcher's table (configItemRows, messageRows, CONFIG_KIND_*).
+#include "config_table.h"
+#include "resource_ids.h"
 
-struct ItemInfo {
-    uint16_t id;
-    const char *key;
-    ItemKind kind;
-};
+// The longest text a row holds: its buffer less the terminator.
+inline size_t rowTextLimit(unsigned capacity)
+{
+    return capacity - 1;
+}
 
-struct MessageInfo {
-    uint16_t id;
-    const char *key;
-    const char *defaultText;
-};
+// The row of an item id; nullptr for an id the table lacks.
+const ConfigItemRow *itemRow(unsigned id);
 
-extern const ItemInfo launcherItems[];
-extern const size_t launcherItemCount;
-extern const MessageInfo launcherMessages[];
-extern const size_t launcherMessageCount;
-
-enum {
-    MAX_TEXT_UNITS = 2047,
-    MAX_FACE_UNITS = 31,
-    ITEM_APP_NAME_ID = 101,
-    ITEM_SPLASH_WIDTH_ID = 141,
-    ITEM_SPLASH_HEIGHT_ID = 142,
-    ERROR_DIALOG_ID = 101
-};
+// A message is loaded into a buffer of this size (terminator included); the
+// version texts keep to the same limit.
+enum { MESSAGE_CAPACITY = 2048, MAX_TEXT_UNITS = MESSAGE_CAPACITY - 1 };
 
 struct KitConfig {
     StringMap texts; // items and messages, defaults filled in

@@ -4,8 +4,8 @@
 #include "pe_resources.h"
 #include "resource_formats.h"
 
-static const char *splashBitmapName = "ID_SPLASH_BMP";
-static const char *splashIconName = "ID_SPLASH_ICON";
+static const char *splashBitmapName = SPLASH_BITMAP_NAME;
+static const char *splashIconName = SPLASH_ICON_NAME;
 
 // Loads the splash files the INI names; problems carry the line naming them.
 static void loadSplashFiles(const KitConfig &config, Bytes &bitmap, int &width, int &height,
@@ -33,10 +33,9 @@ static void settleSplashSize(KitConfig &config, int width, int height,
 {
     const struct {
         uint16_t id;
-        const char *key;
+        const char *side;
         int actual;
-    } sides[] = {{ITEM_SPLASH_WIDTH_ID, "splashWidth", width},
-                 {ITEM_SPLASH_HEIGHT_ID, "splashHeight", height}};
+    } sides[] = {{ITEM_SPLASH_WIDTH, "width", width}, {ITEM_SPLASH_HEIGHT, "height", height}};
     for (const auto &side : sides) {
         auto it = config.texts.find(side.id);
         std::u16string actual = asciiToUtf16(std::to_string(side.actual).c_str());
@@ -44,10 +43,9 @@ static void settleSplashSize(KitConfig &config, int width, int height,
             config.texts[side.id] = actual;
         } else if (it->second != actual) {
             problems.push_back({config.itemLines[side.id],
-                                std::string(side.key) + " = " + utf16ToUtf8(it->second) +
-                                    " differs from the bitmap's " +
-                                    (side.id == ITEM_SPLASH_WIDTH_ID ? "width " : "height ") +
-                                    std::to_string(side.actual)});
+                                std::string(itemRow(side.id)->key) + " = " +
+                                    utf16ToUtf8(it->second) + " differs from the bitmap's " +
+                                    side.side + " " + std::to_string(side.actual)});
         }
     }
 }
@@ -97,9 +95,9 @@ KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, co
         why = "the base launcher has no resources";
         return KIT_BAD_BASE;
     }
-    const Resource *dialog = findResource(resources, resId(RT_DIALOG_ID), resId(ERROR_DIALOG_ID));
+    const Resource *dialog = findResource(resources, resId(RT_DIALOG_ID), resId(IDD_ERROR_LOG));
     if (!dialog) {
-        why = "the base launcher has no error dialog 101";
+        why = "the base launcher has no error dialog " + std::to_string(IDD_ERROR_LOG);
         return KIT_BAD_BASE;
     }
     if (config.bitmapPath.empty()) {
@@ -136,13 +134,13 @@ KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, co
                 Resource{resId(RT_MANIFEST_ID), resId(1), 0, 0, Bytes(xml.begin(), xml.end())});
         }
     }
-    auto appName = config.texts.find(ITEM_APP_NAME_ID);
+    auto appName = config.texts.find(ITEM_APP_NAME);
     if (appName != config.texts.end()) {
         for (Resource &r : resources) {
-            if (!sameName(r.type, resId(RT_DIALOG_ID)) || !sameName(r.name, resId(ERROR_DIALOG_ID)))
+            if (!sameName(r.type, resId(RT_DIALOG_ID)) || !sameName(r.name, resId(IDD_ERROR_LOG)))
                 continue;
             Bytes changed;
-            std::u16string line = u"An error occured while starting up " + appName->second + u":";
+            std::u16string line = asciiToUtf16(ERROR_LOG_INTRO) + appName->second + u":";
             if (!setDialogStaticText(r.data, line, changed, why))
                 return KIT_BAD_BASE;
             r.data = changed;
@@ -171,9 +169,9 @@ bool showLauncher(const Bytes &exe, std::string &ini, std::vector<std::string> &
     if (!readStringTable(resources, texts, why))
         return false;
     bool isLauncher = false;
-    for (size_t i = 0; i < launcherItemCount; i++)
-        isLauncher = isLauncher || texts.count(launcherItems[i].id);
-    if (!isLauncher || !findResource(resources, resId(RT_DIALOG_ID), resId(ERROR_DIALOG_ID))) {
+    for (const ConfigItemRow &row : configItemRows)
+        isLauncher = isLauncher || texts.count(row.id);
+    if (!isLauncher || !findResource(resources, resId(RT_DIALOG_ID), resId(IDD_ERROR_LOG))) {
         why = "not a launcher: no configuration items or no error dialog";
         return false;
     }

@@ -2,13 +2,23 @@
 
 #include <algorithm>
 
+static const uint32_t RES_IS_NAME = 0x80000000u, RES_IS_DIRECTORY = 0x80000000u,
+                      RES_OFFSET_MASK = 0x7FFFFFFFu;
+
 enum {
     DIR_RESOURCE = 2,
     DIR_SECURITY = 4,
     DIR_RELOCATION = 5,
-    SECTION_HEADER_SIZE = 40,
     SCN_INITIALIZED_DATA = 0x40,
     SCN_DISCARDABLE = 0x02000000,
+    // A resource directory: a fixed header, then entries of a name (or
+    // number) and a target (a subdirectory or a data entry).
+    RES_DIRECTORY_SIZE = 16,
+    RES_NAMED_COUNT = 12,
+    RES_ID_COUNT = 14,
+    RES_ENTRY_SIZE = 8,
+    RES_DATA_ENTRY_SIZE = 16, // rva, size, code page, reserved
+    DIRECTORY_ENTRY_SIZE_FIELD = 4,
     // More than any real file has; bounds the work on a hostile one.
     MAX_RESOURCES = 65536,
 };
@@ -41,7 +51,9 @@ struct Section {
 static Section sectionAt(const PeFile &pe, const Bytes &b, int index)
 {
     const uint8_t *p = &b[pe.sectionTable + index * SECTION_HEADER_SIZE];
-    return Section{get32(p + 8), get32(p + 12), get32(p + 16), get32(p + 20), get32(p + 36)};
+    return Section{get32(p + SEC_VIRTUAL_SIZE), get32(p + SEC_VIRTUAL_ADDRESS),
+                   get32(p + SEC_RAW_SIZE), get32(p + SEC_RAW_POINTER),
+                   get32(p + SEC_CHARACTERISTICS)};
 }
 
 static uint32_t directoryEntry(const PeFile &pe, const Bytes &b, int index, uint32_t *size)
@@ -50,8 +62,8 @@ static uint32_t directoryEntry(const PeFile &pe, const Bytes &b, int index, uint
         *size = 0;
         return 0;
     }
-    const uint8_t *p = &b[pe.directoryOffset + index * 8];
-    *size = get32(p + 4);
+    const uint8_t *p = &b[pe.directoryOffset + index * DATA_DIRECTORY_SIZE];
+    *size = get32(p + DIRECTORY_ENTRY_SIZE_FIELD);
     return get32(p);
 }
 
@@ -67,7 +79,7 @@ struct TreeReader {
 
 static bool readName(TreeReader &t, uint32_t nameField, ResName &name)
 {
-    if (!(nameField & 0x80000000u)) {
+    if (!(nameField & RES_IS_NAME)) {
         if (nameField > 0xFFFF) {
             t.why = "resource id " + std::to_string(nameField) + " is out of range";
             return false;
@@ -75,7 +87,7 @@ static bool readName(TreeReader &t, uint32_t nameField, ResName &name)
         name = resId((uint16_t)nameField);
         return true;
     }
-    uint32_t offset = nameField & 0x7FFFFFFFu;
+    uint32_t offset = nameField & RES_OFFSET_MASK;
     if (!inRange(t.sectionSize, offset, 2)) {
         t.why = "a resource name lies outside the resource section";
         return false;
@@ -94,23 +106,24 @@ static bool readName(TreeReader &t, uint32_t nameField, ResName &name)
 
 static bool readDirectory(TreeReader &t, uint32_t offset, int level, Resource &path)
 {
-    if (!inRange(t.sectionSize, offset, 16)) {
+    if (!inRange(t.sectionSize, offset, RES_DIRECTORY_SIZE)) {
         t.why = "a resource directory lies outside the resource section";
         return false;
     }
     const uint8_t *d = &t.file[t.sectionStart + offset];
-    uint32_t count = (uint32_t)get16(d + 12) + get16(d + 14);
-    if (!inRange(t.sectionSize, offset + 16, (size_t)count * 8)) {
+    uint32_t count = (uint32_t)get16(d + RES_NAMED_COUNT) + get16(d + RES_ID_COUNT);
+    if (!inRange(t.sectionSize, offset + RES_DIRECTORY_SIZE, (size_t)count * RES_ENTRY_SIZE)) {
         t.why = "a resource directory's entries lie outside the resource section";
         return false;
     }
     for (uint32_t i = 0; i < count; i++) {
-        const uint8_t *e = &t.file[t.sectionStart + offset + 16 + i * 8];
+        const uint8_t *e =
+            &t.file[t.sectionStart + offset + RES_DIRECTORY_SIZE + i * RES_ENTRY_SIZE];
         uint32_t nameField = get32(e), target = get32(e + 4);
         ResName name;
         if (!readName(t, nameField, name))
             return false;
-        bool isDirectory = (target & 0x80000000u) != 0;
+        bool isDirectory = (target & RES_IS_DIRECTORY) != 0;
         // Types, names, languages: three levels, so a loop ends here too.
         if (isDirectory != (level < 2)) {
             t.why = "the resource tree is not three levels deep";
@@ -121,7 +134,7 @@ static bool readDirectory(TreeReader &t, uint32_t offset, int level, Resource &p
         else if (level == 1)
             path.name = name;
         if (isDirectory) {
-            if (!readDirectory(t, target & 0x7FFFFFFFu, level + 1, path))
+            if (!readDirectory(t, target & RES_OFFSET_MASK, level + 1, path))
                 return false;
             continue;
         }
@@ -130,7 +143,7 @@ static bool readDirectory(TreeReader &t, uint32_t offset, int level, Resource &p
             return false;
         }
         path.language = name.id;
-        if (!inRange(t.sectionSize, target, 16)) {
+        if (!inRange(t.sectionSize, target, RES_DATA_ENTRY_SIZE)) {
             t.why = "a resource data entry lies outside the resource section";
             return false;
         }
@@ -162,32 +175,33 @@ bool readPe(const Bytes &b, PeFile &pe, std::vector<Resource> &resources, std::s
         why = "not a Windows executable (no MZ header)";
         return false;
     }
-    pe.peOffset = get32(&b[0x3C]);
-    if (!inRange(b.size(), pe.peOffset, 24) || get32(&b[pe.peOffset]) != 0x00004550) {
+    pe.peOffset = get32(&b[DOS_PE_OFFSET]);
+    if (!inRange(b.size(), pe.peOffset, PE_SIGNATURE_SIZE + COFF_HEADER_SIZE) ||
+        get32(&b[pe.peOffset]) != 0x00004550) {
         why = "not a PE file (no PE signature)";
         return false;
     }
-    const uint8_t *coff = &b[pe.peOffset + 4];
-    pe.sectionCount = get16(coff + 2);
-    uint16_t optionalSize = get16(coff + 16);
-    pe.optionalOffset = pe.peOffset + 24;
+    const uint8_t *coff = &b[pe.peOffset + PE_SIGNATURE_SIZE];
+    pe.sectionCount = get16(coff + COFF_SECTION_COUNT);
+    uint16_t optionalSize = get16(coff + COFF_OPTIONAL_SIZE);
+    pe.optionalOffset = pe.peOffset + PE_SIGNATURE_SIZE + COFF_HEADER_SIZE;
     if (!inRange(b.size(), pe.optionalOffset, optionalSize) || optionalSize < 2) {
         why = truncated;
         return false;
     }
-    uint16_t magic = get16(&b[pe.optionalOffset]);
-    if (magic != 0x10B && magic != 0x20B) {
+    uint16_t magic = get16(&b[pe.optionalOffset + OPT_MAGIC]);
+    if (magic != OPT_MAGIC_PE32 && magic != OPT_MAGIC_PE32_PLUS) {
         why = "unknown optional header kind";
         return false;
     }
-    pe.plus = magic == 0x20B;
-    uint32_t fixedSize = pe.plus ? 112 : 96;
+    pe.plus = magic == OPT_MAGIC_PE32_PLUS;
+    uint32_t fixedSize = pe.plus ? OPT_FIXED_SIZE_PE32_PLUS : OPT_FIXED_SIZE_PE32;
     if (optionalSize < fixedSize) {
         why = "the optional header is too short";
         return false;
     }
     pe.directoryCount = get32(&b[pe.optionalOffset + fixedSize - 4]);
-    if (pe.directoryCount > (optionalSize - fixedSize) / 8u) {
+    if (pe.directoryCount > (optionalSize - fixedSize) / (uint32_t)DATA_DIRECTORY_SIZE) {
         why = "more data directories than the optional header holds";
         return false;
     }
@@ -198,8 +212,8 @@ bool readPe(const Bytes &b, PeFile &pe, std::vector<Resource> &resources, std::s
         why = truncated;
         return false;
     }
-    uint32_t fileAlignment = get32(&b[pe.optionalOffset + 36]);
-    uint32_t sectionAlignment = get32(&b[pe.optionalOffset + 32]);
+    uint32_t fileAlignment = get32(&b[pe.optionalOffset + OPT_FILE_ALIGNMENT]);
+    uint32_t sectionAlignment = get32(&b[pe.optionalOffset + OPT_SECTION_ALIGNMENT]);
     if (fileAlignment < 512 || (fileAlignment & (fileAlignment - 1)) ||
         sectionAlignment < fileAlignment || (sectionAlignment & (sectionAlignment - 1))) {
         why = "unusual file or section alignment";
@@ -291,19 +305,19 @@ Bytes buildResourceSection(const std::vector<Resource> &input, uint32_t rva)
     }
     // Layout: root, type directories, name directories, data entries,
     // name texts, data.
-    uint32_t rootSize = 16 + 8 * (uint32_t)types.size();
+    uint32_t rootSize = RES_DIRECTORY_SIZE + RES_ENTRY_SIZE * (uint32_t)types.size();
     uint32_t typeDirsSize = 0;
     for (const Run &t : types) {
         uint32_t count = 0;
         for (const Run &n : names)
             count += n.begin >= t.begin && n.end <= t.end;
-        typeDirsSize += 16 + 8 * count;
+        typeDirsSize += RES_DIRECTORY_SIZE + RES_ENTRY_SIZE * count;
     }
     uint32_t nameDirsSize = 0;
     for (const Run &n : names)
-        nameDirsSize += 16 + 8 * (uint32_t)(n.end - n.begin);
+        nameDirsSize += RES_DIRECTORY_SIZE + RES_ENTRY_SIZE * (uint32_t)(n.end - n.begin);
     uint32_t entriesOffset = rootSize + typeDirsSize + nameDirsSize;
-    uint32_t textOffset = entriesOffset + 16 * (uint32_t)sorted.size();
+    uint32_t textOffset = entriesOffset + RES_DATA_ENTRY_SIZE * (uint32_t)sorted.size();
 
     Bytes texts;
     auto nameField = [&](const ResName &n) -> uint32_t {
@@ -313,7 +327,7 @@ Bytes buildResourceSection(const std::vector<Resource> &input, uint32_t rva)
         put16(texts, (uint32_t)n.name.size());
         for (char16_t c : n.name)
             put16(texts, c);
-        return at | 0x80000000u;
+        return at | RES_IS_NAME;
     };
     Bytes dirs;
     auto dirHeader = [&](uint32_t named, uint32_t ids) {
@@ -332,11 +346,11 @@ Bytes buildResourceSection(const std::vector<Resource> &input, uint32_t rva)
         uint32_t next = rootSize;
         for (const Run &t : types) {
             put32(dirs, nameField(sorted[t.begin].type));
-            put32(dirs, next | 0x80000000u);
+            put32(dirs, next | RES_IS_DIRECTORY);
             uint32_t count = 0;
             for (const Run &n : names)
                 count += n.begin >= t.begin && n.end <= t.end;
-            next += 16 + 8 * count;
+            next += RES_DIRECTORY_SIZE + RES_ENTRY_SIZE * count;
         }
     }
     // Type directories.
@@ -354,8 +368,8 @@ Bytes buildResourceSection(const std::vector<Resource> &input, uint32_t rva)
             if (n.begin < t.begin || n.end > t.end)
                 continue;
             put32(dirs, nameField(sorted[n.begin].name));
-            put32(dirs, nextName | 0x80000000u);
-            nextName += 16 + 8 * (uint32_t)(n.end - n.begin);
+            put32(dirs, nextName | RES_IS_DIRECTORY);
+            nextName += RES_DIRECTORY_SIZE + RES_ENTRY_SIZE * (uint32_t)(n.end - n.begin);
         }
     }
     // Name directories, whose entries are languages.
@@ -363,7 +377,7 @@ Bytes buildResourceSection(const std::vector<Resource> &input, uint32_t rva)
         dirHeader(0, (uint32_t)(n.end - n.begin));
         for (size_t i = n.begin; i < n.end; i++) {
             put32(dirs, sorted[i].language);
-            put32(dirs, entriesOffset + 16 * (uint32_t)i);
+            put32(dirs, entriesOffset + RES_DATA_ENTRY_SIZE * (uint32_t)i);
         }
     }
     Bytes out = dirs;
@@ -406,14 +420,14 @@ bool rebuildPe(const PeFile &pe, const std::vector<Resource> &resources, Bytes &
         why = "the base has no resource section";
         return false;
     }
-    uint32_t fileAlignment = get32(&b[pe.optionalOffset + 36]);
-    uint32_t sectionAlignment = get32(&b[pe.optionalOffset + 32]);
+    uint32_t fileAlignment = get32(&b[pe.optionalOffset + OPT_FILE_ALIGNMENT]);
+    uint32_t sectionAlignment = get32(&b[pe.optionalOffset + OPT_SECTION_ALIGNMENT]);
     uint32_t relocSize;
     uint32_t relocRva = directoryEntry(pe, b, DIR_RELOCATION, &relocSize);
     int r = pe.resourceSection;
     Section rsrc = sectionAt(pe, b, r);
 
-    if (!rsrc.rawSize || rsrc.rawPointer < get32(&b[pe.optionalOffset + 60])) {
+    if (!rsrc.rawSize || rsrc.rawPointer < get32(&b[pe.optionalOffset + OPT_HEADERS_SIZE])) {
         why = "the resource section has no data in the file";
         return false;
     }
@@ -450,17 +464,17 @@ bool rebuildPe(const PeFile &pe, const std::vector<Resource> &resources, Bytes &
         (rsrc.characteristics & SCN_INITIALIZED_DATA) ? (int64_t)newRaw - rsrc.rawSize : 0;
     uint32_t nextVa = alignUp(rsrc.virtualAddress + contentSize, sectionAlignment);
     uint8_t *table = &out[pe.sectionTable];
-    set32(table + r * SECTION_HEADER_SIZE + 8, contentSize);
-    set32(table + r * SECTION_HEADER_SIZE + 16, newRaw);
+    set32(table + r * SECTION_HEADER_SIZE + SEC_VIRTUAL_SIZE, contentSize);
+    set32(table + r * SECTION_HEADER_SIZE + SEC_RAW_SIZE, newRaw);
     std::vector<int64_t> shift(pe.sectionCount, 0);
     uint32_t imageEnd = nextVa;
     for (int i = r + 1; i < pe.sectionCount; i++) {
         Section s = sectionAt(pe, b, i);
         uint8_t *h = table + i * SECTION_HEADER_SIZE;
         shift[i] = (int64_t)nextVa - s.virtualAddress;
-        set32(h + 12, nextVa);
+        set32(h + SEC_VIRTUAL_ADDRESS, nextVa);
         if (s.rawSize) {
-            set32(h + 20, (uint32_t)out.size());
+            set32(h + SEC_RAW_POINTER, (uint32_t)out.size());
             out.insert(out.end(), b.begin() + s.rawPointer, b.begin() + s.rawPointer + s.rawSize);
             out.resize(alignUp((uint32_t)out.size(), fileAlignment), 0);
         }
@@ -469,11 +483,12 @@ bool rebuildPe(const PeFile &pe, const std::vector<Resource> &resources, Bytes &
         imageEnd = nextVa;
     }
     uint8_t *opt = &out[pe.optionalOffset];
-    set32(opt + 8, (uint32_t)((int64_t)get32(opt + 8) + initializedDelta));
-    set32(opt + 56, imageEnd);
+    set32(opt + OPT_INITIALIZED_DATA_SIZE,
+          (uint32_t)((int64_t)get32(opt + OPT_INITIALIZED_DATA_SIZE) + initializedDelta));
+    set32(opt + OPT_IMAGE_SIZE, imageEnd);
     // Data directories that pointed into a moved section follow it.
     for (uint32_t d = 0; d < pe.directoryCount; d++) {
-        uint8_t *entry = &out[pe.directoryOffset + d * 8];
+        uint8_t *entry = &out[pe.directoryOffset + d * DATA_DIRECTORY_SIZE];
         uint32_t at = get32(entry);
         if (d == DIR_SECURITY || !at)
             continue;
@@ -484,15 +499,19 @@ bool rebuildPe(const PeFile &pe, const std::vector<Resource> &resources, Bytes &
                 set32(entry, (uint32_t)(at + shift[i]));
         }
     }
-    set32(&out[pe.directoryOffset + DIR_RESOURCE * 8 + 4], contentSize);
+    set32(
+        &out[pe.directoryOffset + DIR_RESOURCE * DATA_DIRECTORY_SIZE + DIRECTORY_ENTRY_SIZE_FIELD],
+        contentSize);
     if (pe.directoryCount > DIR_SECURITY) {
-        set32(&out[pe.directoryOffset + DIR_SECURITY * 8], 0);
-        set32(&out[pe.directoryOffset + DIR_SECURITY * 8 + 4], 0);
+        set32(&out[pe.directoryOffset + DIR_SECURITY * DATA_DIRECTORY_SIZE], 0);
+        set32(&out[pe.directoryOffset + DIR_SECURITY * DATA_DIRECTORY_SIZE +
+                   DIRECTORY_ENTRY_SIZE_FIELD],
+              0);
     }
     // The symbol table pointer would point at what was dropped.
-    set32(&out[pe.peOffset + 4 + 8], 0);
-    set32(&out[pe.peOffset + 4 + 12], 0);
-    uint32_t checksumOffset = pe.optionalOffset + 64;
+    set32(&out[pe.peOffset + PE_SIGNATURE_SIZE + COFF_SYMBOL_TABLE], 0);
+    set32(&out[pe.peOffset + PE_SIGNATURE_SIZE + COFF_SYMBOL_COUNT], 0);
+    uint32_t checksumOffset = pe.optionalOffset + OPT_CHECKSUM;
     set32(&out[checksumOffset], 0);
     set32(&out[checksumOffset], peChecksum(out, checksumOffset));
     return true;

@@ -19,6 +19,35 @@ enum {
     RT_MANIFEST_ID = 24,
 };
 
+// Where the header fields are, in bytes from the start of their header.
+enum {
+    DOS_PE_OFFSET = 0x3C, // of the "PE\0\0" signature
+    PE_SIGNATURE_SIZE = 4,
+    COFF_SECTION_COUNT = 2,
+    COFF_SYMBOL_TABLE = 8,
+    COFF_SYMBOL_COUNT = 12,
+    COFF_OPTIONAL_SIZE = 16,
+    COFF_HEADER_SIZE = 20,
+    OPT_MAGIC = 0,
+    OPT_INITIALIZED_DATA_SIZE = 8,
+    OPT_SECTION_ALIGNMENT = 32,
+    OPT_FILE_ALIGNMENT = 36,
+    OPT_IMAGE_SIZE = 56,
+    OPT_HEADERS_SIZE = 60,
+    OPT_CHECKSUM = 64,
+    OPT_FIXED_SIZE_PE32 = 96, // up to and including the directory count
+    OPT_FIXED_SIZE_PE32_PLUS = 112,
+    OPT_MAGIC_PE32 = 0x10B,
+    OPT_MAGIC_PE32_PLUS = 0x20B,
+    DATA_DIRECTORY_SIZE = 8,
+    SECTION_HEADER_SIZE = 40,
+    SEC_VIRTUAL_SIZE = 8,
+    SEC_VIRTUAL_ADDRESS = 12,
+    SEC_RAW_SIZE = 16,
+    SEC_RAW_POINTER = 20,
+    SEC_CHARACTERISTICS = 36,
+};
+
 // A resource type or name: a number, or a text when name is not empty.
 struct ResName {
     uint16_t id;

@@ -1,14 +1,20 @@
-/* Ids shared by the resource script and the code. The bitmap and the icon
-   are named resources ("ID_SPLASH_BMP", "ID_SPLASH_ICON"), so they have no
-   number here. */
+/* Ids and names shared by the resource script, the launcher and the kit. The
+   bitmap and the icon are named resources, so they have a name, not a
+   number. */
 #ifndef STRIX_RESOURCE_IDS_H
 #define STRIX_RESOURCE_IDS_H
 
 /* Items and messages: made from launcher/base/config_items.txt. */
 #include "config_ids.h"
 
-/* The error dialog. */
+/* The splash picture and the program's icon. */
+#define SPLASH_BITMAP_NAME "ID_SPLASH_BMP"
+#define SPLASH_ICON_NAME "ID_SPLASH_ICON"
+
+/* The error dialog. Its static line is this text and the application's name
+   with a colon; the kit writes it anew for every build. */
 #define IDD_ERROR_LOG 101
+#define ERROR_LOG_INTRO "An error occured while starting up "
 #define IDC_ERROR_LOG_OK 2
 #define IDC_ERROR_LOG_TEXT 1000
 

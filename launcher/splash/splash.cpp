@@ -2,6 +2,7 @@
 
 #include "frame/config.h"
 #include "frame/text.h"
+#include "resource_ids.h"
 #include "splash/splash_rules.h"
 
 #include <string.h>
@@ -60,8 +61,8 @@ static void paintSplash()
     // The image is loaded for each paint and released at once, so only the
     // fonts are held between paints.
     HDC imageDc = CreateCompatibleDC(dc);
-    HBITMAP image =
-        (HBITMAP)LoadImageA(launcherInstance, "ID_SPLASH_BMP", IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
+    HBITMAP image = (HBITMAP)LoadImageA(launcherInstance, SPLASH_BITMAP_NAME, IMAGE_BITMAP, 0, 0,
+                                        LR_DEFAULTCOLOR);
     HGDIOBJ previousImage = SelectObject(imageDc, image);
     BitBlt(offscreen, 0, 0, width, height, imageDc, 0, 0, SRCCOPY);
     SelectObject(imageDc, previousImage);
@@ -122,7 +123,7 @@ static void createSplashWindow()
     windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = splashWindowProc;
     windowClass.hInstance = launcherInstance;
-    windowClass.hIcon = LoadIconA(launcherInstance, "ID_SPLASH_ICON");
+    windowClass.hIcon = LoadIconA(launcherInstance, SPLASH_ICON_NAME);
     windowClass.hCursor = LoadCursorA(0, IDC_ARROW);
     windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
     windowClass.lpszClassName = splashClassName;

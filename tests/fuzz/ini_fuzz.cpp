@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     configFromIni(doc, "", config, problems);
     if (!problems.empty())
         return 0;
-    for (const auto &entry : config.texts)
-        FUZZ_CHECK(entry.second.size() <= MAX_TEXT_UNITS);
+    for (const auto &entry : config.texts) {
+        const ConfigItemRow *row = itemRow(entry.first);
+        FUZZ_CHECK(entry.second.size() <= (row ? rowTextLimit(row->capacity) : MAX_TEXT_UNITS));
+    }
 
     std::vector<std::string> unwritable;
     std::string shown = iniFromResources(

@@ -1,0 +1,16 @@
+// The splash picture and the icon: BMP and .ico files as resources hold them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+
+// A BMP file checked and turned into the packed bitmap a resource holds.
+bool bitmapFromFile(const Bytes &file, Bytes &packed, int &width, int &height, std::string &why);
+// The size a packed bitmap resource declares.
+bool packedBitmapSize(const Bytes &packed, int &width, int &height);
+
+// An .ico file checked and split into a group (entries numbered 1..n) and
+// its images.
+bool iconFromFile(const Bytes &file, Bytes &group, std::vector<Bytes> &images, std::string &why);

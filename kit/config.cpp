@@ -1,6 +1,7 @@
 #include "config.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 const ConfigItemRow *itemRow(unsigned id)
 {
@@ -143,6 +144,46 @@ static bool checkText(const IniEntry &e, size_t limit, std::u16string &wide,
     return true;
 }
 
+static bool startsWithNoCase(const std::string &s, const char *prefix)
+{
+    size_t n = strlen(prefix);
+    if (s.size() < n)
+        return false;
+    for (size_t i = 0; i < n; i++) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// Items whose values the launcher reads more narrowly than their kind: what
+// it would ignore or misread is refused here. Null when the value is good.
+static const char *itemValueProblem(unsigned id, const std::string &value)
+{
+    switch (id) {
+    case ITEM_JAVA_DOWNLOAD_URL:
+        // The launcher opens nothing but a web address.
+        if ((!startsWithNoCase(value, "http://") || value.size() == 7) &&
+            (!startsWithNoCase(value, "https://") || value.size() == 8))
+            return "expected a web address starting with http:// or https://";
+        return nullptr;
+    case ITEM_JAVA_ARCHITECTURE:
+        if (value != "32" && value != "64")
+            return "expected 32 or 64";
+        return nullptr;
+    case ITEM_SINGLE_INSTANCE:
+        // The name becomes a kernel object's name, which holds no backslash.
+        if (value.find('\\') != std::string::npos)
+            return "a single-instance name holds no backslash";
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 static void readLauncher(const IniSection &section, KitConfig &config,
                          std::vector<Problem> &problems)
 {
@@ -172,6 +213,11 @@ static void readLauncher(const IniSection &section, KitConfig &config,
         if (!ok) {
             problems.push_back(
                 {e.line, e.key + " = " + e.value + ": expected " + kindWords(item->kind)});
+            continue;
+        }
+        const char *problem = e.value.empty() ? nullptr : itemValueProblem(item->id, e.value);
+        if (problem) {
+            problems.push_back({e.line, e.key + " = " + e.value + ": " + problem});
             continue;
         }
         if (!wide.empty()) {

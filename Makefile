@@ -1,13 +1,21 @@
 # Front door of the project. `make` builds dist/, `make check` installs what
-# is missing and runs every test, `make demo` shows the launcher at work.
+# is missing and runs every test (and says how long it took), `make demo`
+# shows the launcher at work.
 
 WIN_BUILD  := build/win
 HOST_BUILD := build/host
 KIT_BUILD  := build/kit
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+# The Wine suite picks its workers from the cores unless JOBS is given.
+WINE_JOBS  := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 
-.PHONY: all deps win kit java host check host-check java-check fuzz-smoke fuzz wine-check demo bench \
-        clean
+# CMake runs JOBS jobs; under `make -jN` it joins make's job server instead,
+# so no -j reaches the inner make (which would leave the server).
+CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake --build $(1); \
+              else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
+
+.PHONY: all deps win tools kit java host check host-check java-check fuzz-smoke fuzz wine-check \
+        format-check demo bench clean
 
 all: win kit
 
@@ -19,14 +27,19 @@ $(WIN_BUILD)/CMakeCache.txt:
 	    -DCMAKE_BUILD_TYPE=MinSizeRel
 
 win: $(WIN_BUILD)/CMakeCache.txt
-	cmake --build $(WIN_BUILD) -j $(JOBS)
+	+@$(call CMAKE_BUILD,$(WIN_BUILD))
+
+# javad.exe, testkit.exe and barestart.exe (build/win/tools): only the Wine
+# tests, the demo and the bench use them.
+tools: win
+	+@$(call CMAKE_BUILD,$(WIN_BUILD) --target test_tools)
 
 # The kit runs where the launcher is made, so it is built for this machine.
 $(KIT_BUILD)/CMakeCache.txt:
 	cmake -S kit -B $(KIT_BUILD) -DCMAKE_BUILD_TYPE=Release
 
 kit: $(KIT_BUILD)/CMakeCache.txt
-	cmake --build $(KIT_BUILD) -j $(JOBS)
+	+@$(call CMAKE_BUILD,$(KIT_BUILD))
 
 # The splash library for Java applications: build/java/strix-splash.jar.
 java:
@@ -39,7 +52,7 @@ $(HOST_BUILD)/CMakeCache.txt:
 	cmake -S tests/host -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug
 
 host: $(HOST_BUILD)/CMakeCache.txt
-	cmake --build $(HOST_BUILD) -j $(JOBS)
+	+@$(call CMAKE_BUILD,$(HOST_BUILD))
 
 # The kit's tests start from the cross-built launcher.
 host-check: win host
@@ -47,24 +60,31 @@ host-check: win host
 
 # A few seconds per target in every check; `make fuzz SECONDS=600` for real runs.
 fuzz-smoke:
-	tests/fuzz/run.sh 3
+	+tests/fuzz/run.sh 3
 
 fuzz:
-	tests/fuzz/run.sh $(or $(SECONDS),60)
+	+tests/fuzz/run.sh $(or $(SECONDS),60)
 
-wine-check: win kit
-	python3 tests/wine/run.py $(if $(K),-k $(K))
+# In parallel workers, each with a Wine prefix and a display of its own;
+# K=pattern runs a subset, JOBS=n sets the number of workers.
+wine-check: win kit tools
+	python3 tests/wine/run.py $(WINE_JOBS) $(if $(K),-k $(K))
 
-check: deps
-	$(MAKE) host-check
-	$(MAKE) java-check
-	$(MAKE) fuzz-smoke
-	$(MAKE) wine-check
+# Every C and C++ file of the tree as .clang-format has it.
+format-check:
+	git ls-files -co --exclude-standard -- '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
-demo: deps win
+check:
+	@began=$$(date +%s); \
+	$(MAKE) deps && $(MAKE) format-check && $(MAKE) host-check && $(MAKE) java-check && $(MAKE) fuzz-smoke && \
+	$(MAKE) wine-check; status=$$?; \
+	echo "make check: $$(( $$(date +%s) - began )) s wall time, $$([ $$status -eq 0 ] && echo passed || echo FAILED)"; \
+	exit $$status
+
+demo: deps win tools
 	python3 tools/demo.py
 
-bench: deps win
+bench: deps win tools
 	python3 tools/bench.py
 
 clean:

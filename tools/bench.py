@@ -72,7 +72,7 @@ def version_runs(app):
     harness.reg_del(CACHE_KEY)
     harness.reg_set(JRE_KEY, "CurrentVersion", harness.REG_SZ, "1.4")
     harness.reg_set(JRE_KEY + "\\1.4", "JavaHome", harness.REG_SZ, java.home_win)
-    app.set_items({128: "EJDK_HOME;EJAVA_HOME;Y;", 108: "1"})
+    app.set_items({ITEMS.JVM_SEARCH_SEQUENCE: "EJDK_HOME;EJAVA_HOME;Y;", ITEMS.SHOW_SPLASH: "1"})
     app.run()
     cold = len(java.version_runs())
     app.run()
@@ -152,8 +152,8 @@ def main():
     try:
         app = harness.App()
         java = app.add_java()
-        off, cmd = start_to_java(app, java, {108: "0"})
-        on, _ = start_to_java(app, java, {108: "1"})
+        off, cmd = start_to_java(app, java, {ITEMS.SHOW_SPLASH: "0"})
+        on, _ = start_to_java(app, java, {ITEMS.SHOW_SPLASH: "1"})
         bare = bare_start(java, cmd)
         base = statistics.median(bare)
         rows += [("start to Java, bare starter", spread(bare)),

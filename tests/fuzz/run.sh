@@ -11,8 +11,14 @@ build=$root/build/fuzz
 targets=(comm_fuzz route_fuzz list_fuzz version_fuzz number_fuzz modern_fuzz options_fuzz ini_fuzz
     pe_fuzz)
 
+# The configure step's chatter is dropped; the build and its warnings are shown.
 cmake -S "$source_dir" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+# Under `make -jN` the build joins make's job server rather than leave it.
+if [[ "${MAKEFLAGS:-}" == *--jobserver* ]]; then
+    cmake --build "$build"
+else
+    cmake --build "$build" --parallel "${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+fi
 
 # The communication buffer holds 8191 bytes; longer inputs reach its limit.
 max_len() {

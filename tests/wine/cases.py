@@ -1,9 +1,16 @@
-"""Common ground of the launcher's Wine tests: registry keys, message texts
-and a TestCase that starts each test from a clean registry."""
+"""Common ground of the launcher's Wine tests: registry keys, message texts,
+a TestCase that starts each test from a clean registry and the splash's
+helpers. Test modules share nothing else: what two of them need lives here
+(or in harness), never in one of them.
+"""
 
+import glob
+import re
+import time
 import unittest
 
 import harness
+from config_table import MESSAGES
 from harness import App
 
 HKLM = "HKLM\\SOFTWARE"
@@ -12,22 +19,40 @@ PENDING_FILES = HKLM + "\\tarvosoft\\strix\\temp"
 JRE_KEY = HKLM + "\\JavaSoft\\Java Runtime Environment"
 JDK_KEY = HKLM + "\\JavaSoft\\Java Development Kit"
 
-NO_JVM = ("No JVM could be found on your system.\nPlease define STRIX_JAVA_HOME\n"
-          "to point to an installed JDK or JRE.")
-PATH_JVM_DAMAGED = ("The JVM found in your path is damaged.\nPlease reinstall or define "
-                    "STRIX_JAVA_HOME\nto point to an installed JDK or JRE.")
-ENV_JVM_BROKEN = "The {} envionment variable does not\npoint to a working JDK or JRE."
-DIRECTORY_JVM_DAMAGED = ("The JVM found at {} is damaged.\nPlease reinstall or define "
-                         "STRIX_JAVA_HOME\nto point to an installed JDK or JRE.")
-JVM_NOT_STARTED = "The JVM could not be started."
-CLASSPATH_MISSING = "File or directory {} not found or empty\n"
-WRONG_PARAMETERS = "Wrong Parameter Usage"
-ENV_UNDEFINED = "The environment variable {} has to be defined"
-INTERNAL_ERROR = "An internal error occured (error code: {})"
+
+
+def _template(message):
+    """The message's default text with its placeholder as {} for format()."""
+    return re.sub(r"%[A-Z_]+%", "{}", message.text.replace("{", "{{").replace("}", "}}"))
+
+
+# The default texts as the launcher shows them; {} where it puts a value.
+ERROR_TITLE = MESSAGES.ERROR_TITLE.text
+NO_JVM = MESSAGES.NO_JVM.text
+PATH_JVM_DAMAGED = MESSAGES.PATH_JVM_DAMAGED.text
+ENV_JVM_BROKEN = _template(MESSAGES.ENV_JVM_BROKEN)
+DIRECTORY_JVM_DAMAGED = _template(MESSAGES.DIRECTORY_JVM_DAMAGED)
+JVM_NOT_STARTED = MESSAGES.JVM_NOT_STARTED.text
+CLASSPATH_MISSING = _template(MESSAGES.CLASSPATH_MISSING)
+WRONG_PARAMETERS = MESSAGES.WRONG_PARAMETERS.text
+ENV_UNDEFINED = _template(MESSAGES.ENV_UNDEFINED)
+INTERNAL_ERROR = _template(MESSAGES.INTERNAL_ERROR)
 
 # The application's first script step in most tests: end at once, so the
 # launcher ends by the "Java process has ended" rule.
 QUIT_AT_ONCE = []
+
+
+SPLASH_CLASS = "StrixSplashScreen"
+# Generous boxes around the two lines of this build (status at 13,25 and
+# version at 327,227, both 8-point Arial).
+STATUS_BOX = (10, 20, 330, 46)
+VERSION_BOX = (320, 222, 497, 246)
+
+
+def temp_files():
+    """The communication files in the prefix's temporary directory."""
+    return set(glob.glob(str(harness.PREFIX / "drive_c/users/*/Temp/str*.tmp")))
 
 
 class LauncherCase(unittest.TestCase):
@@ -35,6 +60,11 @@ class LauncherCase(unittest.TestCase):
     runtimes, as on a machine that never ran the launcher."""
 
     def setUp(self):
+        self.clean_registry()
+
+    def clean_registry(self):
+        """Back to a registry that never saw the launcher; for each case of a
+        table run in one test. Subclasses add the keys they write."""
         for key in (VERSION_CACHE, PENDING_FILES, JRE_KEY, JDK_KEY):
             harness.reg_del(key)
 
@@ -44,7 +74,7 @@ class LauncherCase(unittest.TestCase):
             app.set_items(items)
         return app
 
-    def assertMessage(self, result, text, title="Error"):
+    def assertMessage(self, result, text, title=ERROR_TITLE):
         """The launcher ended with exit code 1 after one message box."""
         self.assertFalse(result.timed_out, "the launcher did not end")
         dialog = result.dialog
@@ -57,3 +87,23 @@ class LauncherCase(unittest.TestCase):
         self.assertFalse(result.timed_out, "the launcher did not end")
         self.assertEqual(result.dialogs, [], "a message was shown")
         self.assertEqual(result.exit_code, 0)
+
+
+class SplashCase(LauncherCase):
+    def start_watching(self, items=None, script=("sleep 4000",), show=None):
+        """A launcher whose application stays up a while without a window."""
+        app = self.app(items)
+        java = app.add_java(script=list(script))
+        running = app.start(env={"JAVA_HOME": java.home_win}, show=show)
+        self.addCleanup(running.wait)
+        return app, running
+
+    def splash(self, running, wait=5):
+        found = harness.windows(pid=running.pid, cls=SPLASH_CLASS, wait=wait)
+        return found[0] if found else None
+
+    def capture_splash(self, running):
+        window = self.splash(running)
+        self.assertIsNotNone(window, "no splash window")
+        time.sleep(0.5)  # its first paint comes from the message loop
+        return harness.capture(window["hwnd"])

@@ -6,6 +6,7 @@ import time
 
 import harness
 from cases import INTERNAL_ERROR, NO_JVM, PENDING_FILES, VERSION_CACHE, LauncherCase
+from config_table import ITEMS, MESSAGES
 from harness import REG_BINARY, REG_SZ
 
 
@@ -38,7 +39,7 @@ class HostileRuntimeTests(LauncherCase):
         ]
         for why, extra, output in cases:
             with self.subTest(why):
-                app = self.app({128: "EJDK_HOME;EJAVA_HOME"})
+                app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJDK_HOME;EJAVA_HOME"})
                 bad = app.add_java("bad", version_out=output, extra=extra)
                 good = app.add_java("good")
                 began = time.monotonic()
@@ -52,15 +53,17 @@ class HostileRuntimeTests(LauncherCase):
 
 class HostileConfigurationTests(LauncherCase):
     def test_every_item_at_its_limit(self):
-        items = {i: "A" * 2047 for i in list(range(101, 129)) + list(range(141, 148)) +
-                 [1001, 1005]}
+        ids = (list(range(ITEMS.APP_NAME, ITEMS.JVM_SEARCH_SEQUENCE + 1))
+               + list(range(ITEMS.SPLASH_WIDTH, ITEMS.MODERN_JAVA))
+               + [MESSAGES.ERROR_TITLE.id, MESSAGES.NO_JVM.id])
+        items = {i: "A" * 2047 for i in ids}
         result = self.app(items).run(dialog="ok")
         self.assertMessage(result, "A" * 2047, title="A" * 2047)
 
     def test_long_search_sequence_and_classpath_still_work(self):
         sequence = (";" * 2047 + "EJAVA_HOME")[-2047:]
         classpath = ("D0.\\.;" * 400)[:2046] + ";"
-        app = self.app({128: sequence, 121: classpath})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: sequence, ITEMS.CLASSPATH: classpath})
         java = app.add_java()
         result = app.run(env={"JAVA_HOME": java.home_win})
         self.assertEndedQuietly(result)
@@ -68,7 +71,7 @@ class HostileConfigurationTests(LauncherCase):
         self.assertEqual(cmd.count(app.dir_win.lower() + ";"), classpath.count(";") - 1)
 
     def test_environment_values_beyond_a_path(self):
-        app = self.app({128: "EJAVA_HOME", 121: "E0BIG;"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME", ITEMS.CLASSPATH: "E0BIG;"})
         java = app.add_java()
         big = "c:\\" + "b" * 3000
         result = app.run(env={"JAVA_HOME": "c:\\" + "j" * 3000, "STRIX_JAVA_HOME": java.home_win,
@@ -109,7 +112,7 @@ class HostileApplicationTests(LauncherCase):
         self.assertEndedQuietly(self.launch(["delete_comm", "sleep 500", ("comm", "Q|")]))
 
     def test_ten_megabytes_of_standard_error_without_the_dialog(self):
-        result = self.launch([("stderr_fill", 10 << 20)], {106: "0"})
+        result = self.launch([("stderr_fill", 10 << 20)], {ITEMS.SHOW_ERROR_LOG: "0"})
         self.assertEndedQuietly(result)
 
     def test_missing_temporary_directory(self):

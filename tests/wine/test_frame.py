@@ -1,30 +1,25 @@
 """The launcher's spine: its arguments, its messages, the error dialog and
 the orderly end; and the secondary loader."""
 
-import glob
 from pathlib import Path
 
 import harness
-from cases import (DIRECTORY_JVM_DAMAGED, ENV_JVM_BROKEN, NO_JVM, LauncherCase)
+from cases import DIRECTORY_JVM_DAMAGED, ENV_JVM_BROKEN, NO_JVM, LauncherCase, temp_files
+from config_table import ITEMS
 from harness import App
 
 BOGUS_EXE = b"this is no program\r\n"
 
 
-def temp_files():
-    """The communication files in the prefix's temporary directory."""
-    return set(glob.glob(str(harness.PREFIX / "drive_c/users/*/Temp/str*.tmp")))
-
-
 class MessageTests(LauncherCase):
-    def test_no_java_anywhere_shows_1005_and_makes_no_temporary_file(self):
+    def test_no_java_anywhere_shows_no_jvm_and_makes_no_temporary_file(self):
         before = temp_files()
         result = self.app().run(dialog="ok")
         self.assertMessage(result, NO_JVM)
         self.assertEqual(temp_files(), before)
 
     def test_placeholder_value_holding_the_placeholder_is_inserted_once(self):
-        app = self.app({128: "A%DEFINED_PATH%"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "A%DEFINED_PATH%"})
         java = app.add_java("%DEFINED_PATH%")
         (java.bin / "javaw.exe").write_bytes(BOGUS_EXE)
         result = app.run(dialog="ok")
@@ -32,7 +27,7 @@ class MessageTests(LauncherCase):
 
     def test_message_grown_past_its_buffer_is_cut(self):
         name = "V" * 2040
-        app = self.app({128: "E" + name})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "E" + name})
         java = app.add_java()
         (java.bin / "javaw.exe").write_bytes(BOGUS_EXE)
         result = app.run(env={name: java.home_win}, dialog="ok")

@@ -7,6 +7,7 @@ import time
 import harness
 from cases import (ENV_JVM_BROKEN, JDK_KEY, JRE_KEY, JVM_NOT_STARTED, NO_JVM, PATH_JVM_DAMAGED,
                    DIRECTORY_JVM_DAMAGED, VERSION_CACHE, LauncherCase)
+from config_table import ITEMS
 from harness import REG_BINARY, REG_SZ
 
 BOGUS_EXE = b"this is no program\r\n"
@@ -68,7 +69,8 @@ class SequenceTests(SearchCase):
                  ("E", "an empty variable name"), ("E JAVA_HOME", "a blank in the name")]
         for sequence, why in cases:
             with self.subTest(why):
-                app = self.app({128: sequence} if sequence else {128: None})
+                app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: sequence} if sequence
+                               else {ITEMS.JVM_SEARCH_SEQUENCE: None})
                 decoy = app.add_java("decoy")
                 fallback = app.add_java("fallback")
                 result = app.run(env={"JAVA_HOME": decoy.home_win,
@@ -77,24 +79,24 @@ class SequenceTests(SearchCase):
                 self.assertEqual(decoy.invocations(), [])
 
     def test_empty_entries_are_skipped(self):
-        app = self.app({128: ";;EJAVA_HOME;;"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: ";;EJAVA_HOME;;"})
         java = app.add_java()
         self.started(app.run(env={"JAVA_HOME": java.home_win}), java)
 
     def test_search_path_entry_finds_java_beside_the_launcher(self):
-        app = self.app({128: "Sxyz"}, subdir="bin")
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "Sxyz"}, subdir="bin")
         java = app.add_java(".")
         run = self.started(app.run(cwd=harness.TMP), java)
         self.assertEqual(run["argv"][0], app.dir_win.lower() + "\\bin\\javaw.exe")
 
     def test_relative_directory_entry_is_anchored_at_the_launcher(self):
-        app = self.app({128: "A.\\jre"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "A.\\jre"})
         java = app.add_java()
         run = self.started(app.run(cwd=harness.TMP), java)
         self.assertEqual(run["argv"][0], (java.home_win + "\\bin\\javaw.exe").lower())
 
     def test_duplicate_entry_is_tried_again_from_the_cache(self):
-        app = self.app({128: "EJAVA_HOME;EJAVA_HOME"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME;EJAVA_HOME"})
         java = app.add_java(version_out=version_line("1.3.1"))
         fallback = app.add_java("fallback")
         result = app.run(env={"JAVA_HOME": java.home_win,
@@ -117,8 +119,8 @@ class NotStartedTests(SearchCase):
         ]
         for sequence, subdir, home, env, text in cases:
             with self.subTest(sequence=sequence):
-                self.setUp()
-                app = self.app({128: sequence or None}, subdir=subdir)
+                self.clean_registry()
+                app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: sequence or None}, subdir=subdir)
                 java = app.add_java(home)
                 (java.bin / "javaw.exe").write_bytes(BOGUS_EXE)
                 env = {name: java.home_win for name in env}
@@ -144,8 +146,9 @@ class VerificationTests(SearchCase):
         ]
         for output, low, high, accepted in cases:
             with self.subTest(output=output, low=low, high=high):
-                self.setUp()
-                app = self.app({126: low, 127: high, 128: "EJAVA_HOME"})
+                self.clean_registry()
+                app = self.app({ITEMS.MIN_JAVA_VERSION: low, ITEMS.MAX_JAVA_VERSION: high,
+                                ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME"})
                 java = app.add_java(version_out=output)
                 result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
                 if accepted:
@@ -158,7 +161,7 @@ class VerificationTests(SearchCase):
                                       ("2", True, "java.exe"), ("0", True, "java.exe"),
                                       (None, True, "java.exe")):
             with self.subTest(useJavaw=value, javaw=javaw):
-                app = self.app({107: value, 128: "EJAVA_HOME"})
+                app = self.app({ITEMS.USE_JAVAW: value, ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME"})
                 java = app.add_java(javaw=javaw)
                 result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
                 if started is None:
@@ -168,7 +171,7 @@ class VerificationTests(SearchCase):
                     self.assertTrue(run["argv"][0].endswith("\\bin\\" + started), run["argv"])
 
     def test_hung_candidate_is_given_up_and_the_next_one_tried(self):
-        app = self.app({128: "EJDK_HOME;EJAVA_HOME"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJDK_HOME;EJAVA_HOME"})
         hung = app.add_java("hung", extra={"version_hang": 1})
         good = app.add_java("good")
         began = time.monotonic()
@@ -178,7 +181,7 @@ class VerificationTests(SearchCase):
         self.assertLess(time.monotonic() - began, 30)
 
     def test_candidate_path_too_long_fails_without_harm(self):
-        app = self.app({128: "EJAVA_HOME"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME"})
         home = "C:\\" + "x" * 2040
         self.assertMessage(app.run(env={"JAVA_HOME": home}, dialog="ok"), NO_JVM)
 
@@ -192,7 +195,7 @@ class CacheTests(SearchCase):
         return app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
 
     def test_second_start_runs_no_version_and_entry_is_exact(self):
-        app = self.app({128: "EJAVA_HOME"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME"})
         java = app.add_java()
         self.started(self.launch(app, java), java)
         values = harness.reg_values(self.entry_key(java))
@@ -208,8 +211,8 @@ class CacheTests(SearchCase):
                  ("16-byte stamp", bytes(16)), ("no version", "drop")]
         for why, damage in cases:
             with self.subTest(why):
-                self.setUp()
-                app = self.app({128: "EJAVA_HOME"})
+                self.clean_registry()
+                app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME"})
                 java = app.add_java()
                 self.launch(app, java)
                 key = self.entry_key(java)
@@ -229,8 +232,8 @@ class CacheTests(SearchCase):
     def test_version_with_or_without_terminator_reads_the_same(self):
         for stored in (b"1.4.1_02", b"1.4.1_02\0"):
             with self.subTest(stored=stored):
-                self.setUp()
-                app = self.app({128: "EJAVA_HOME"})
+                self.clean_registry()
+                app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME"})
                 java = app.add_java(version_out=version_line("1.3.0"))
                 self.launch(app, java)
                 harness.reg_set(self.entry_key(java), "Version", REG_SZ, stored)
@@ -238,7 +241,7 @@ class CacheTests(SearchCase):
                 self.assertEqual(len(java.version_runs()), 1)
 
     def test_rejected_version_is_cached_too(self):
-        app = self.app({128: "EJAVA_HOME"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME"})
         java = app.add_java(version_out=version_line("1.5.0"))
         for _ in range(2):
             self.assertMessage(self.launch(app, java), NO_JVM)
@@ -256,7 +259,7 @@ class RegistryTests(SearchCase):
                 harness.reg_set(key, "JavaHome", REG_SZ, home.home_win)
 
     def test_no_base_keys_fails_without_a_version_run(self):
-        app = self.app({128: "Y"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "Y"})
         java = app.add_java()
         self.assertMessage(app.run(dialog="ok"), NO_JVM)
         self.assertEqual(java.invocations(), [])
@@ -270,8 +273,8 @@ class RegistryTests(SearchCase):
         ]
         for why, registered, winner in cases:
             with self.subTest(why):
-                self.setUp()
-                app = self.app({128: "Y"})
+                self.clean_registry()
+                app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "Y"})
                 javas = {"jdk": app.add_java("jdk"), "jre": app.add_java("jre")}
                 for base, (current, version) in registered.items():
                     name = "jdk" if base == JDK_KEY else "jre"
@@ -281,13 +284,13 @@ class RegistryTests(SearchCase):
                 self.assertEqual(loser.invocations(), [])
 
     def test_both_current_versions_empty_reads_the_base_key_itself(self):
-        app = self.app({128: "Y"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "Y"})
         java = app.add_java()
         harness.reg_set(JRE_KEY, "JavaHome", REG_SZ, java.home_win)
         self.started(app.run(), java)
 
     def test_installed_versions_greatest_name_first_and_skipping_gaps(self):
-        app = self.app({128: "Y"})
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "Y"})
         javas, log = self.shared_log_javas(app, ["v149", "v1410", "v14"], version="1.3.9")
         self.register(JRE_KEY, "1.4.9", javas[0])
         self.register(JRE_KEY, "1.4.10", javas[1])

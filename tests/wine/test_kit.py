@@ -9,54 +9,55 @@ import tempfile
 from pathlib import Path
 
 import harness
-from cases import LauncherCase
-from test_splash import SPLASH_CLASS
+from cases import SPLASH_CLASS, LauncherCase
+from config_table import ITEMS, MESSAGES, load
 
 KIT = harness.dist_dir() / "strix-kit"
 KIT_EXE = harness.dist_dir() / "windows" / "strix-kit.exe"
 SPLASH_SIZE = (320, 200)
 SPLASH_COLOUR = (10, 120, 200)
 
-# Every key the launcher reads, with values this build can start with.
-ITEMS = {
-    101: ("appName", "Kestrel Notes"),
-    102: ("redirectStderr", "1"),
-    103: ("stderrFile", "kestrel-err.log"),
-    104: ("redirectStdout", "1"),
-    105: ("stdoutFile", "kestrel-out.log"),
-    106: ("showErrorLog", "1"),
-    107: ("useJavaw", "1"),
-    108: ("showSplash", "1"),
-    109: ("statusTextX", "20"),
-    110: ("statusTextY", "170"),
-    111: ("statusText", "Warming up"),
-    112: ("statusFontName", "Tahoma"),
-    113: ("statusFontSize", "9"),
-    114: ("statusTextColor", "250,250,0"),
-    115: ("versionTextX", "20"),
-    116: ("versionTextY", "10"),
-    117: ("versionText", "2.1.0 \u00e9dition"),
-    118: ("versionFontName", "Arial"),
-    119: ("versionFontSize", "8"),
-    120: ("versionTextColor", "255,255,255"),
-    121: ("classpath", "D1.\\modules;A1.\\modules\\kestrel.jar;"),
-    122: ("mainClass", "org.kestrel.Main"),
-    123: ("vmParameters", "-Dkestrel.mode=kit"),
-    124: ("appArguments", "--from-kit"),
-    125: ("allowVmPassthrough", "1"),
-    126: ("minJavaVersion", "1.4"),
-    127: ("maxJavaVersion", "1.4"),
-    128: ("jvmSearchSequence", "EJAVA_HOME;"),
-    141: ("splashWidth", str(SPLASH_SIZE[0])),
-    142: ("splashHeight", str(SPLASH_SIZE[1])),
-    143: ("statusFontWeight", "700"),
-    144: ("versionFontWeight", "400"),
-    145: ("exitOnAppWindow", "1"),
-    146: ("workingDirectory", "."),
-    147: ("splashTopmost", "0"),
-    148: ("modernJava", "0"),
+# Every item the launcher reads, with values this build can start with.
+CONFIGURED = {
+    ITEMS.APP_NAME: "Kestrel Notes",
+    ITEMS.REDIRECT_STDERR: "1",
+    ITEMS.STDERR_FILE: "kestrel-err.log",
+    ITEMS.REDIRECT_STDOUT: "1",
+    ITEMS.STDOUT_FILE: "kestrel-out.log",
+    ITEMS.SHOW_ERROR_LOG: "1",
+    ITEMS.USE_JAVAW: "1",
+    ITEMS.SHOW_SPLASH: "1",
+    ITEMS.STATUS_TEXT_X: "20",
+    ITEMS.STATUS_TEXT_Y: "170",
+    ITEMS.STATUS_TEXT: "Warming up",
+    ITEMS.STATUS_FONT_NAME: "Tahoma",
+    ITEMS.STATUS_FONT_SIZE: "9",
+    ITEMS.STATUS_TEXT_COLOR: "250,250,0",
+    ITEMS.VERSION_TEXT_X: "20",
+    ITEMS.VERSION_TEXT_Y: "10",
+    ITEMS.VERSION_TEXT: "2.1.0 \u00e9dition",
+    ITEMS.VERSION_FONT_NAME: "Arial",
+    ITEMS.VERSION_FONT_SIZE: "8",
+    ITEMS.VERSION_TEXT_COLOR: "255,255,255",
+    ITEMS.CLASSPATH: "D1.\\modules;A1.\\modules\\kestrel.jar;",
+    ITEMS.MAIN_CLASS: "org.kestrel.Main",
+    ITEMS.VM_PARAMETERS: "-Dkestrel.mode=kit",
+    ITEMS.APP_ARGUMENTS: "--from-kit",
+    ITEMS.ALLOW_VM_PASSTHROUGH: "1",
+    ITEMS.MIN_JAVA_VERSION: "1.4",
+    ITEMS.MAX_JAVA_VERSION: "1.4",
+    ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME;",
+    ITEMS.SPLASH_WIDTH: str(SPLASH_SIZE[0]),
+    ITEMS.SPLASH_HEIGHT: str(SPLASH_SIZE[1]),
+    ITEMS.STATUS_FONT_WEIGHT: "700",
+    ITEMS.VERSION_FONT_WEIGHT: "400",
+    ITEMS.EXIT_ON_APP_WINDOW: "1",
+    ITEMS.WORKING_DIRECTORY: ".",
+    ITEMS.SPLASH_TOPMOST: "0",
+    ITEMS.MODERN_JAVA: "0",
 }
 NO_JVM_TEXT = "Kestrel Notes needs Java 1.4.\nPlease install it."
+INI_KEYS = {row.id: row.key for row in load()[0]}
 
 
 def solid_bmp(width, height, rgb):
@@ -80,9 +81,9 @@ def write_config(folder):
     folder = Path(folder)
     (folder / "splash.bmp").write_bytes(solid_bmp(*SPLASH_SIZE, SPLASH_COLOUR))
     (folder / "app.ico").write_bytes(small_ico())
-    lines = ["[launcher]"] + [f"{key} = {value}" for key, value in ITEMS.values()]
+    lines = ["[launcher]"] + [f"{INI_KEYS[id]} = {value}" for id, value in CONFIGURED.items()]
     lines += ["", "[splash]", "bitmap = splash.bmp", "icon = app.ico",
-              "", "[messages]", "noJvm = " + NO_JVM_TEXT.replace("\n", "\\n"),
+              "", "[messages]", MESSAGES.NO_JVM.key + " = " + NO_JVM_TEXT.replace("\n", "\\n"),
               "", "[version]", "productName = Kestrel Notes", "productVersion = 2.1.0",
               "companyName = Kestrel Ltd"]
     ini = folder / "kestrel.ini"
@@ -116,13 +117,17 @@ class KitCase(LauncherCase):
 
 class KitLaunchTests(KitCase):
     def test_every_item_reads_as_configured(self):
-        for id, (key, value) in ITEMS.items():
-            with self.subTest(key=key):
+        for id, value in CONFIGURED.items():
+            with self.subTest(key=INI_KEYS[id]):
                 loaded = harness.loadstring(self.exe, id)
                 self.assertEqual(loaded.data, harness.to_bytes(value))
-        self.assertEqual(harness.loadstring(self.exe, 1005).data, harness.to_bytes(NO_JVM_TEXT))
-        self.assertEqual(harness.loadstring(self.exe, 1001).data, b"Error")
-        for absent in (129, 140, 149):
+        self.assertEqual(harness.loadstring(self.exe, MESSAGES.NO_JVM.id).data,
+                         harness.to_bytes(NO_JVM_TEXT))
+        self.assertEqual(harness.loadstring(self.exe, MESSAGES.ERROR_TITLE.id).data,
+                         harness.to_bytes(MESSAGES.ERROR_TITLE.text))
+        # Ids between and after the items hold nothing.
+        for absent in (ITEMS.JVM_SEARCH_SEQUENCE + 1, ITEMS.SPLASH_WIDTH - 1,
+                       max(INI_KEYS) + 1):
             self.assertEqual(harness.loadstring(self.exe, absent).length, 0)
 
     def test_starts_the_new_main_class_with_the_new_classpath(self):

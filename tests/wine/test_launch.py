@@ -6,11 +6,10 @@ import re
 import time
 
 import harness
-from cases import (CLASSPATH_MISSING, ENV_UNDEFINED, INTERNAL_ERROR, PENDING_FILES,
-                   WRONG_PARAMETERS, LauncherCase)
+from cases import (CLASSPATH_MISSING, ENV_UNDEFINED, INTERNAL_ERROR, PENDING_FILES, STATUS_BOX,
+                   WRONG_PARAMETERS, LauncherCase, SplashCase, temp_files)
+from config_table import ITEMS
 from harness import REG_SZ
-from test_frame import temp_files
-from test_splash import STATUS_BOX, SplashCase
 
 COMM_FILE = re.compile(r'-Dstrix\.commFile="(C:\\users\\[^\\"]+\\Temp\\str[0-9A-Fa-f]+\.tmp)"',
                        re.IGNORECASE)
@@ -57,7 +56,8 @@ class CommandLineTests(LaunchCase):
         self.assertEqual(cmd, expected)
 
     def test_configured_and_passed_through_parts_in_place(self):
-        _, java, result = self.launch({123: "-Xms8m -Dq=1", 124: "--mode fast"},
+        _, java, result = self.launch({ITEMS.VM_PARAMETERS: "-Xms8m -Dq=1",
+                                       ITEMS.APP_ARGUMENTS: "--mode fast"},
                                       args='-J-Xmx64m -J-Dx="a b" "my file.txt" -J-no')
         self.assertEndedQuietly(result)
         cmd = self.app_run(java)["cmd"]
@@ -66,7 +66,7 @@ class CommandLineTests(LaunchCase):
                         cmd)
 
     def test_passthrough_off_gives_every_argument_to_the_application(self):
-        _, java, result = self.launch({125: "0"}, args="-J-Xmx256m data.txt")
+        _, java, result = self.launch({ITEMS.ALLOW_VM_PASSTHROUGH: "0"}, args="-J-Xmx256m data.txt")
         self.assertEndedQuietly(result)
         self.assertTrue(self.app_run(java)["cmd"].endswith("Main -J-Xmx256m data.txt"))
 
@@ -114,7 +114,7 @@ class ClasspathTests(LaunchCase):
         for classpath, files, env, message in cases:
             with self.subTest(classpath=classpath, files=files, env=env):
                 before = temp_files()
-                _, java, result = self.launch({121: classpath}, files=files, env=env)
+                _, java, result = self.launch({ITEMS.CLASSPATH: classpath}, files=files, env=env)
                 if message is None:
                     self.assertEndedQuietly(result)
                 else:
@@ -123,7 +123,7 @@ class ClasspathTests(LaunchCase):
                     self.assertEqual(temp_files(), before, "the communication file was left")
 
     def test_environment_entries_keep_their_text(self):
-        _, java, result = self.launch({121: "E0FOO;E0BAR;D0Lib"},
+        _, java, result = self.launch({ITEMS.CLASSPATH: "E0FOO;E0BAR;D0Lib"},
                                       env={"FOO": "C:\\Mixed\\Case;x", "BAR": "y;"})
         self.assertEndedQuietly(result)
         classpath = self.app_run(java)["argv"][3]
@@ -145,9 +145,10 @@ class RedirectionTests(LaunchCase):
                          (0x100, False, True, True))
 
     def test_standard_handles_follow_the_flags(self):
-        for items, flags, stdout, stderr in (({102: "0", 104: "0"}, 0, False, False),
-                                             ({104: "0"}, 0x100, False, True),
-                                             ({102: "0"}, 0x100, True, False)):
+        cases = (({ITEMS.REDIRECT_STDERR: "0", ITEMS.REDIRECT_STDOUT: "0"}, 0, False, False),
+                 ({ITEMS.REDIRECT_STDOUT: "0"}, 0x100, False, True),
+                 ({ITEMS.REDIRECT_STDERR: "0"}, 0x100, True, False))
+        for items, flags, stdout, stderr in cases:
             with self.subTest(items=items):
                 _, java, result = self.launch(items)
                 self.assertEndedQuietly(result)
@@ -166,7 +167,7 @@ class RedirectionTests(LaunchCase):
     def test_working_directory(self):
         for value, expected in ((None, "tmp"), ("Work", "app")):
             with self.subTest(value=value):
-                app = self.app({146: value})
+                app = self.app({ITEMS.WORKING_DIRECTORY: value})
                 app.path("work").mkdir()
                 java = app.add_java()
                 result = app.run(env={"JAVA_HOME": java.home_win}, cwd=harness.TMP)
@@ -184,13 +185,14 @@ class WatchTests(LaunchCase):
             ("quit message", [("comm", "Q|"), "sleep 5000"], None, 0, None),
             ("quit with text", [("comm", "Qanything|"), "sleep 5000"], None, 0, None),
             ("visible window", ["window App", "sleep 5000"], None, 0, None),
-            ("window ignored when off", ["window App", "sleep 700"], {145: "0"}, 0, None),
+            ("window ignored when off", ["window App", "sleep 700"],
+             {ITEMS.EXIT_ON_APP_WINDOW: "0"}, 0, None),
             ("process ended", [], None, 0, None),
             ("ended with code 259", [("exit", 259)], None, 0, None),
             ("error text while running", [("stderr", "broken\r\n"), "sleep 5000"], None, 1,
              "broken\r\n"),
             ("error text at the end", [("stderr", "late"), ("exit", 3)], None, 1, "late"),
-            ("error log switched off", [("stderr", "late")], {106: "0"}, 0, None),
+            ("error log switched off", [("stderr", "late")], {ITEMS.SHOW_ERROR_LOG: "0"}, 0, None),
             ("window wins over error text", ["window App", ("stderr", "x"), "sleep 3000"],
              None, 0, None),
         ]
@@ -233,7 +235,7 @@ class StatusTests(SplashCase):
                                               ("comm", "ld|"), "sleep 4000"])
         time.sleep(1.5)
         by_message = self.capture_splash(sent)
-        _, configured = self.start_watching({111: "World"})
+        _, configured = self.start_watching({ITEMS.STATUS_TEXT: "World"})
         by_item = self.capture_splash(configured)
         left, top, right, bottom = STATUS_BOX
         for y in range(top, bottom):

@@ -1,4 +1,4 @@
-"""Item 148 (modernJava) and the V search entry: runtimes of Java 9 and later
+"""The modernJava item and the V search entry: runtimes of Java 9 and later
 as their installers register them, and their version output.
 
 The test prefix is 32-bit and has one registry view; the 64-bit view is
@@ -8,6 +8,7 @@ import subprocess
 
 import harness
 from cases import JVM_NOT_STARTED, NO_JVM, LauncherCase
+from config_table import ITEMS
 from harness import REG_SZ
 
 ROOTS = ("HKLM\\SOFTWARE", "HKCU\\Software")
@@ -21,14 +22,18 @@ OLD_LINE = b'java version "1.4.2_10"\r\n'
 
 
 def modern_items(sequence="V", minimum="11", maximum=None, modern="1"):
-    return {126: minimum, 127: maximum, 128: sequence, 148: modern}
+    return {ITEMS.MIN_JAVA_VERSION: minimum, ITEMS.MAX_JAVA_VERSION: maximum,
+            ITEMS.JVM_SEARCH_SEQUENCE: sequence, ITEMS.MODERN_JAVA: modern}
 
 
 class ModernCase(LauncherCase):
     def setUp(self):
         super().setUp()
-        self.clean_vendor_keys()
         self.addCleanup(self.clean_vendor_keys)
+
+    def clean_registry(self):
+        super().clean_registry()
+        self.clean_vendor_keys()
 
     def clean_vendor_keys(self):
         for root in ROOTS:
@@ -58,7 +63,7 @@ class InstalledRuntimeTests(ModernCase):
         ]
         for key, value, home in cases:
             with self.subTest(key):
-                self.setUp()
+                self.clean_registry()
                 app = self.app(modern_items())
                 java = app.add_java(version_out=MODERN_17)
                 self.register(key, value, home.format(java.home_win))
@@ -93,7 +98,7 @@ class InstalledRuntimeTests(ModernCase):
                  for line in log.read_bytes().decode("ascii").splitlines()]
         self.assertEqual(order, ["v17", "v11", "v10"])
 
-    def test_works_with_the_1x_rules_when_148_is_absent(self):
+    def test_works_with_the_1x_rules_when_modern_java_is_absent(self):
         app = self.app(modern_items(minimum="1.4", maximum="1.4", modern=None))
         java = app.add_java(version_out=OLD_LINE)
         self.register("JavaSoft\\JDK\\1.4.2", "JavaHome", java.home_win)
@@ -108,8 +113,8 @@ class InstalledRuntimeTests(ModernCase):
 
 
 class VersionOutputTests(ModernCase):
-    def test_lenient_reading_only_with_148_on(self):
-        # (item 148, version output, minimum, accepted)
+    def test_lenient_reading_only_with_modern_java_on(self):
+        # (modernJava, version output, minimum, accepted)
         cases = [
             (None, PICKED_UP + OLD_LINE, "1.4", False),
             ("0", PICKED_UP + OLD_LINE, "1.4", False),
@@ -125,7 +130,7 @@ class VersionOutputTests(ModernCase):
         ]
         for modern, output, minimum, accepted in cases:
             with self.subTest(modern=modern, output=output[:60], minimum=minimum):
-                self.setUp()
+                self.clean_registry()
                 app = self.app(modern_items("EJAVA_HOME", minimum, None, modern))
                 java = app.add_java(version_out=output)
                 result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
@@ -139,7 +144,8 @@ class VersionOutputTests(ModernCase):
         java = modern.add_java(version_out=MODERN_17)
         env = {"JAVA_HOME": java.home_win}
         self.started(modern.run(env=env), java)
-        default = self.app({126: None, 127: None, 128: "EJAVA_HOME"})
+        default = self.app({ITEMS.MIN_JAVA_VERSION: None, ITEMS.MAX_JAVA_VERSION: None,
+                            ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME"})
         self.assertMessage(default.run(env=env, dialog="ok"), NO_JVM)
         self.assertEqual(len(java.version_runs()), 2)
 
@@ -148,7 +154,9 @@ class SixtyFourBitViewTests(ModernCase):
     """A 64-bit runtime registers in the 64-bit view, which a 32-bit program
     does not see by default."""
 
-    PREFIX64 = harness.WINE_DIR / "prefix64"
+    # One for every worker (only one runs this class), made once: a boot
+    # takes a while.
+    PREFIX64 = harness.BUILD_WINE / "prefix64"
 
     @classmethod
     def setUpClass(cls):

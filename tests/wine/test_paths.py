@@ -4,6 +4,7 @@ the log files show."""
 
 import harness
 from cases import CLASSPATH_MISSING, LauncherCase
+from config_table import ITEMS
 
 
 class PathTests(LauncherCase):
@@ -14,7 +15,7 @@ class PathTests(LauncherCase):
         return run["argv"][3]
 
     def test_program_name_quoted_or_not_anchors_relative_paths(self):
-        app = self.app({121: "D0.\\.\\lib;D0.\\.;D0\\lib;D0Lib\\Sub;"})
+        app = self.app({ITEMS.CLASSPATH: "D0.\\.\\lib;D0.\\.;D0\\lib;D0Lib\\Sub;"})
         java = app.add_java()
         home = app.dir_win.lower()
         expected = f"{home}\\lib;{home};{home}\\lib;{home}\\lib\\sub;"
@@ -25,7 +26,7 @@ class PathTests(LauncherCase):
                 java.log_path.unlink()
 
     def test_absolute_path_is_normalised_but_not_prefixed(self):
-        app = self.app({121: "D0C:\\Shared\\.\\Lib;D0\"C:\\Quoted;"})
+        app = self.app({ITEMS.CLASSPATH: "D0C:\\Shared\\.\\Lib;D0\"C:\\Quoted;"})
         java = app.add_java()
         shared, quoted, _ = self.classpath_of(app, java, cwd=harness.TMP).split(";")
         self.assertEqual(shared, "c:\\shared\\lib")
@@ -34,7 +35,7 @@ class PathTests(LauncherCase):
         self.assertEqual(quoted, harness.to_win(harness.TMP).lower() + '"c:\\quoted')
 
     def test_only_a_to_z_are_lower_cased(self):
-        app = self.app({121: "D0Caf\xc9 \xc0 LIB;"})
+        app = self.app({ITEMS.CLASSPATH: "D0Caf\xc9 \xc0 LIB;"})
         java = app.add_java()
         classpath = self.classpath_of(app, java)
         self.assertTrue(classpath.endswith("\\caf\xc9 \xc0 lib;"), classpath)
@@ -52,7 +53,7 @@ class PathTests(LauncherCase):
     def test_directory_probe_with_and_without_trailing_backslash(self):
         for operand, found in (("lib", True), ("lib\\", False)):
             with self.subTest(operand=operand):
-                app = self.app({121: f"D1{operand};"})
+                app = self.app({ITEMS.CLASSPATH: f"D1{operand};"})
                 app.path("lib").mkdir()
                 java = app.add_java()
                 result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")

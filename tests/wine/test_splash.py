@@ -3,14 +3,10 @@
 import time
 
 import harness
-from cases import NO_JVM, LauncherCase
+from cases import NO_JVM, SPLASH_CLASS, STATUS_BOX, VERSION_BOX, SplashCase
+from config_table import ITEMS
 
-SPLASH_CLASS = "StrixSplashScreen"
 ART = harness.REPO / "build" / "win" / "art" / "splash.bmp"
-# Generous boxes around the two lines of this build (status at 13,25 and
-# version at 327,227, both 8-point Arial).
-STATUS_BOX = (10, 20, 330, 46)
-VERSION_BOX = (320, 222, 497, 246)
 
 
 def inside(box, x, y):
@@ -39,26 +35,6 @@ def box_colours(image, box):
     return {image.pixel(x, y) for y in range(top, bottom) for x in range(left, right)}
 
 
-class SplashCase(LauncherCase):
-    def start_watching(self, items=None, script=("sleep 4000",), show=None):
-        """A launcher whose application stays up a while without a window."""
-        app = self.app(items)
-        java = app.add_java(script=list(script))
-        running = app.start(env={"JAVA_HOME": java.home_win}, show=show)
-        self.addCleanup(running.wait)
-        return app, running
-
-    def splash(self, running, wait=5):
-        found = harness.windows(pid=running.pid, cls=SPLASH_CLASS, wait=wait)
-        return found[0] if found else None
-
-    def capture_splash(self, running):
-        window = self.splash(running)
-        self.assertIsNotNone(window, "no splash window")
-        time.sleep(0.5)  # its first paint comes from the message loop
-        return harness.capture(window["hwnd"])
-
-
 class WindowTests(SplashCase):
     def test_centred_titled_and_topmost(self):
         _, running = self.start_watching()
@@ -71,18 +47,18 @@ class WindowTests(SplashCase):
         self.assertEqual((left, top), ((1024 - 500) // 2, (768 - 339) // 2))
 
     def test_not_topmost_when_switched_off(self):
-        _, running = self.start_watching({147: "0"})
+        _, running = self.start_watching({ITEMS.SPLASH_TOPMOST: "0"})
         self.assertFalse(self.splash(running)["topmost"])
 
     def test_no_window_when_switched_off_or_started_hidden(self):
-        for items, show in (({108: "0"}, None), (None, harness.SW_HIDE)):
+        for items, show in (({ITEMS.SHOW_SPLASH: "0"}, None), (None, harness.SW_HIDE)):
             with self.subTest(items=items, show=show):
                 _, running = self.start_watching(items, show=show, script=("sleep 1500",))
                 time.sleep(1)
                 self.assertEqual(harness.windows(pid=running.pid, cls=SPLASH_CLASS), [])
 
     def test_show_flag_2_is_on(self):
-        _, running = self.start_watching({108: "2"})
+        _, running = self.start_watching({ITEMS.SHOW_SPLASH: "2"})
         self.assertIsNotNone(self.splash(running))
 
     def test_hidden_before_the_message_box(self):
@@ -113,18 +89,19 @@ class PixelTests(SplashCase):
         self.assertIn((0, 0, 51), box_colours(image, VERSION_BOX))
 
     def test_empty_status_leaves_only_the_version_line(self):
-        image = self.capture_splash(self.start_watching({111: None})[1])
+        image = self.capture_splash(self.start_watching({ITEMS.STATUS_TEXT: None})[1])
         inner, _ = differing(image, self.reference(), [STATUS_BOX])
         self.assertEqual(inner, 0)
         self.assertGreater(differing(image, self.reference(), [VERSION_BOX])[0], 50)
 
     def test_line_feed_keeps_the_status_on_one_line(self):
-        image = self.capture_splash(self.start_watching({111: "First\nSecond"})[1])
+        image = self.capture_splash(self.start_watching({ITEMS.STATUS_TEXT: "First\nSecond"})[1])
         _, outer = differing(image, self.reference(), [STATUS_BOX, VERSION_BOX])
         self.assertEqual(outer, 0)
 
     def test_smaller_window_shows_the_top_left_of_the_bitmap(self):
-        image = self.capture_splash(self.start_watching({141: "300", 142: "200", 111: None})[1])
+        items = {ITEMS.SPLASH_WIDTH: "300", ITEMS.SPLASH_HEIGHT: "200", ITEMS.STATUS_TEXT: None}
+        image = self.capture_splash(self.start_watching(items)[1])
         self.assertEqual((image.width, image.height), (300, 200))
         self.assertEqual(differing(image, self.reference(), []), (0, 0))
 

@@ -11,9 +11,10 @@ import time
 from pathlib import Path
 
 import harness
-from cases import INTERNAL_ERROR, NO_JVM, PENDING_FILES, VERSION_CACHE, LauncherCase
+from cases import (INTERNAL_ERROR, NO_JVM, PENDING_FILES, STATUS_BOX, VERSION_CACHE, LauncherCase,
+                   SplashCase)
+from config_table import ITEMS
 from harness import REG_SZ
-from test_splash import STATUS_BOX, SplashCase
 
 KIT = harness.dist_dir() / "strix-kit"
 APP_FOLDER = "Программы-程序"
@@ -117,7 +118,7 @@ class Utf8LaunchTests(Utf8Case):
         # character cp1252 lacks.
         quiet = self.work / "no-logs.exe"
         shutil.copyfile(harness.dist_dir() / "launcher.exe", quiet)
-        harness.set_strings(quiet, {102: "0", 104: "0"})
+        harness.set_strings(quiet, {ITEMS.REDIRECT_STDERR: "0", ITEMS.REDIRECT_STDOUT: "0"})
         shutil.copyfile(quiet, app.exe)
         result = app.run(env={"JAVA_HOME": plain.home_win}, utf8=True, dialog="ok")
         self.assertEndedQuietly(result)

@@ -1,0 +1,16 @@
+// The commands of testkit, one row each: the name on its command line and
+// the function (in a file of its own) that runs it with the arguments after
+// the name. A new command is a new file and a row here.
+// clang-format off
+TESTKIT_COMMAND("start",      cmdStart)
+TESTKIT_COMMAND("dialog",     cmdDialog)
+TESTKIT_COMMAND("windows",    cmdWindows)
+TESTKIT_COMMAND("capture",    cmdCapture)
+TESTKIT_COMMAND("reg",        cmdReg)
+TESTKIT_COMMAND("setres",     cmdSetres)
+TESTKIT_COMMAND("loadstring", cmdLoadString)
+TESTKIT_COMMAND("procs",      cmdProcs)
+TESTKIT_COMMAND("killunder",  cmdKillUnder)
+TESTKIT_COMMAND("args",       cmdArgs)
+TESTKIT_COMMAND("env",        cmdEnv)
+// clang-format on

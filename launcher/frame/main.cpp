@@ -31,6 +31,17 @@ static void reportNotStarted(const JvmLocation &location)
     }
 }
 
+// With a download address the user is offered the page; an address of
+// another kind is never handed to the shell.
+[[noreturn]] static void reportNoJvm()
+{
+    char address[PATH_CAPACITY];
+    readTextItem(ITEM_JAVA_DOWNLOAD_URL, address, sizeof address);
+    if (isWebAddress(address))
+        reportFatalOffering(MSG_NO_JVM, MSG_OPEN_DOWNLOAD_PAGE, address);
+    reportFatal(MSG_NO_JVM);
+}
+
 static void runMainSequence(int showCommand, const char *argumentTail)
 {
     if (bringUpRunningInstance())
@@ -40,7 +51,7 @@ static void runMainSequence(int showCommand, const char *argumentTail)
 
     jvmLocation.source = findJvm(&jvmLocation);
     if (jvmLocation.source == NotFound)
-        reportFatal(MSG_NO_JVM);
+        reportNoJvm();
 
     // Without a communication file the watch could not open one either.
     if (!makeTempFile(commFilePath))

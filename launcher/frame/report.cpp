@@ -20,13 +20,51 @@ void reportFatal(UINT messageId, const char *placeholder, const char *value)
     showFatalMessage(text);
 }
 
-void showFatalMessage(const char *text)
+// The watch is stopped and the splash hidden before the box runs its own
+// message loop. Returns the button pressed.
+static int showEndMessage(const char *text, UINT buttons)
 {
     stopStartupWatch();
     showSplashWindow(0);
     char title[PATH_CAPACITY];
     readTextItem(MSG_ERROR_TITLE, title, sizeof title);
-    MessageBoxA(0, text, title, MB_OK | MB_ICONERROR);
+    return MessageBoxA(0, text, title, buttons | MB_ICONERROR);
+}
+
+void showFatalMessage(const char *text)
+{
+    showEndMessage(text, MB_OK);
+    ExitProcess(1);
+}
+
+// shell32 is loaded only here: linked in, it would be loaded (with what it
+// needs) at every start, which costs more than the rest of a start.
+static void openWithShell(const char *address)
+{
+    typedef HINSTANCE(WINAPI * ShellExecuteFunction)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    if (!shell)
+        return;
+    ShellExecuteFunction execute =
+        (ShellExecuteFunction)(void (*)())GetProcAddress(shell, "ShellExecuteA");
+    if (execute)
+        execute(0, "open", address, 0, 0, SW_SHOWNORMAL);
+}
+
+void reportFatalOffering(UINT messageId, UINT questionId, const char *address)
+{
+    // Both texts whole, with room for the blank line between them.
+    char text[2 * PATH_CAPACITY + 2];
+    char part[PATH_CAPACITY];
+    TextBuilder box;
+    builderInit(&box, text, sizeof text);
+    readTextItem(messageId, part, sizeof part);
+    builderAppend(&box, part);
+    builderAppend(&box, "\n\n");
+    readTextItem(questionId, part, sizeof part);
+    builderAppend(&box, part);
+    if (showEndMessage(text, MB_YESNO) == IDYES)
+        openWithShell(address);
     ExitProcess(1);
 }
 

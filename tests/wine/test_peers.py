@@ -6,14 +6,12 @@ first start without a version run."""
 import os
 import re
 import struct
+import time
 
 import harness
-from cases import JRE_KEY, VERSION_CACHE, LauncherCase
+from cases import INTERNAL_ERROR, JRE_KEY, NO_JVM, VERSION_CACHE, LauncherCase
 from config_table import ITEMS, MESSAGES
-from harness import REG_BINARY, REG_SZ
-
-INTERNAL_ERROR = MESSAGES.INTERNAL_ERROR.text.replace("%ERROR_CODE%", "{}")
-NO_JVM = MESSAGES.NO_JVM.text
+from harness import REG_BINARY, REG_SZ, SW_MINIMIZE
 COMM_PROPERTY = re.compile(r' -Dstrix\.commFile="[^"]*"')
 MODERN_17 = b'openjdk version "17.0.9" 2023-10-17\n'
 
@@ -83,7 +81,7 @@ class OptionsFileTests(PeerCase):
         ]
         for name, items, args, expected in cases:
             with self.subTest(name):
-                self.setUp()
+                self.clean_registry()
                 _, java, result = self.launch(items, self.OPTIONS, args, env=env)
                 run = self.started(result, java)
                 self.assertEqual(self.vm_part(run["cmd"]), expected)
@@ -103,7 +101,7 @@ class OptionsFileTests(PeerCase):
         ]
         for name, path, options, expected in cases:
             with self.subTest(name):
-                self.setUp()
+                self.clean_registry()
                 app = self.app({ITEMS.VM_OPTIONS_FILE: path, ITEMS.VM_PARAMETERS: None})
                 if options is not None:
                     target = app.path(*path.split("\\"))
@@ -130,7 +128,7 @@ class OptionsFileTests(PeerCase):
         ]
         for name, options, code in cases:
             with self.subTest(name):
-                self.setUp()
+                self.clean_registry()
                 _, java, result = self.launch({}, options, env={"QUOTED": 'say "hi"'})
                 if code is None:
                     self.started(result, java)
@@ -153,7 +151,7 @@ class ExePathTests(PeerCase):
         cases = [(None, False), ("0", False), ("1", True)]
         for value, passed in cases:
             with self.subTest(value=value):
-                self.setUp()
+                self.clean_registry()
                 app = self.app({ITEMS.EXE_PATH_PROPERTY: value}, exe_name="Kestrel Notes.EXE",
                                subdir="Program Files/Kestrel")
                 java = app.add_java()
@@ -190,7 +188,7 @@ class ArchitectureTests(PeerCase):
         ]
         for wanted, order, chosen in cases:
             with self.subTest(wanted=wanted, order=order):
-                self.setUp()
+                self.clean_registry()
                 app = self.app()
                 log = app.path("all.log")
                 javas = dict(zip(("jre32", "jre64"), self.homes(app, log)))
@@ -259,7 +257,7 @@ class ReleaseFileTests(PeerCase):
         ]
         for modern, release, runs, started in cases:
             with self.subTest(modern=modern, release=release):
-                self.setUp()
+                self.clean_registry()
                 app = self.modern_app(modern, minimum="11" if modern else "1.5")
                 java = app.add_java()
                 if release is not None:
@@ -285,7 +283,7 @@ class RegistryFamilyTests(PeerCase):
         ]
         for name, (minimum, maximum), subkeys, chosen, asked in cases:
             with self.subTest(name):
-                self.setUp()
+                self.clean_registry()
                 app = self.app({ITEMS.MODERN_JAVA: "1", ITEMS.MIN_JAVA_VERSION: minimum,
                                 ITEMS.MAX_JAVA_VERSION: maximum, ITEMS.JVM_SEARCH_SEQUENCE: "Y"})
                 javas = {}
@@ -295,3 +293,162 @@ class RegistryFamilyTests(PeerCase):
                                     javas[subkey].home_win)
                 self.started(app.run(dialog="ok"), javas[chosen])
                 self.assertEqual([k for k, j in javas.items() if j.version_runs()], asked)
+
+
+class SingleInstanceTests(PeerCase):
+    """The application's window stands for it: the double opens windows and
+    stays until it is ended."""
+
+    def kestrel(self, name="kestrel", window=None, script=None, items=None):
+        app = self.app({ITEMS.SINGLE_INSTANCE: name, ITEMS.SINGLE_INSTANCE_WINDOW: window,
+                        ITEMS.SHOW_SPLASH: "0", **(items or {})})
+        java = app.add_java(script=script or ["window Kestrel Notes - letter.txt", "hang"])
+        return app, java, {"JAVA_HOME": java.home_win}
+
+    def application_window(self, java, title):
+        deadline = time.monotonic() + 10
+        while not java.app_runs() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        pid = java.app_runs()[0]["pid"]
+        (window,) = [w for w in harness.windows(pid=pid, wait=10)
+                     if w["visible"] and w["title"] == title]
+        return window["hwnd"]
+
+    def assertBroughtUp(self, hwnd):
+        # The restore is asked of the application's own thread; give it a moment.
+        deadline = time.monotonic() + 5
+        while True:
+            state = harness.window_state(hwnd)
+            if not state["iconic"] and state["foreground"] or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        self.assertEqual(state, {"iconic": False, "foreground": True, "visible": True})
+
+    def test_a_second_start_brings_the_running_application_up(self):
+        app, java, env = self.kestrel()
+        # The first launcher ends as the window shows, as it normally does.
+        self.assertEndedQuietly(app.run(env=env))
+        hwnd = self.application_window(java, "Kestrel Notes - letter.txt")
+        self.assertTrue(harness.window_state(hwnd, show=SW_MINIMIZE)["iconic"])
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertBroughtUp(hwnd)
+        self.assertEqual(len(java.app_runs()), 1)
+        self.assertEqual(len(java.version_runs()), 1)
+
+    def test_while_the_first_launcher_still_watches(self):
+        app, java, env = self.kestrel(items={ITEMS.EXIT_ON_APP_WINDOW: "0"})
+        first = app.start(env=env)
+        hwnd = self.application_window(java, "Kestrel Notes - letter.txt")
+        harness.window_state(hwnd, show=SW_MINIMIZE)
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertBroughtUp(hwnd)
+        self.assertTrue(first.running())
+        self.assertEqual(len(java.app_runs()), 1)
+        harness.kill_under(java.home)
+        self.assertEndedQuietly(first.wait())
+
+    def test_the_title_item_picks_the_window(self):
+        # The palette is shown last, so it is the first window in z-order.
+        app, java, env = self.kestrel(window="Kestrel Notes",
+                                      script=["window Kestrel Notes", "window Palette", "hang"])
+        self.assertEndedQuietly(app.run(env=env))
+        main = self.application_window(java, "Kestrel Notes")
+        harness.window_state(main, show=SW_MINIMIZE)
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertBroughtUp(main)
+
+    def test_an_ended_or_crashed_application_frees_the_name_at_once(self):
+        cases = [
+            ("ended", ["window Kestrel Notes", "sleep 1500", ("exit", 0)]),
+            ("crashed", None),
+        ]
+        for name, script in cases:
+            with self.subTest(name):
+                self.clean_registry()
+                # A name of its own: the other case's application may still run.
+                app, java, env = self.kestrel("kestrel-" + name, script=script)
+                self.assertEndedQuietly(app.run(env=env))
+                if script is None:
+                    harness.kill_under(java.home)
+                deadline = time.monotonic() + 10
+                while harness.procs(under=java.home) and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                self.assertEqual(harness.procs(under=java.home), [])
+                self.assertEndedQuietly(app.run(env=env))
+                self.assertEqual(len(java.app_runs()), 2)
+
+    def test_other_names_and_no_name_start_their_own(self):
+        app, java, env = self.kestrel()
+        self.assertEndedQuietly(app.run(env=env))
+        for name in ("kestrel-2", None):
+            with self.subTest(name=name):
+                other, other_java, other_env = self.kestrel(name)
+                self.assertEndedQuietly(other.run(env=other_env))
+                self.assertEqual(len(other_java.app_runs()), 1)
+
+
+class DownloadPageTests(PeerCase):
+    """The shell's handler of web addresses is replaced by a double for each
+    test, which records the address it was given."""
+
+    HANDLERS = ("HKLM\\Software\\Classes\\http\\shell\\open\\command",
+                "HKLM\\Software\\Classes\\https\\shell\\open\\command")
+
+    def setUp(self):
+        super().setUp()
+        saved = [harness.reg_get(key, None) for key in self.HANDLERS]
+        self.addCleanup(self.restore_handlers, saved)
+
+    def restore_handlers(self, saved):
+        for key, value in zip(self.HANDLERS, saved):
+            if value is None:
+                harness.reg_del(key)
+            else:
+                harness.reg_set(key, None, value[0], value[1].rstrip(b"\0"))
+
+    def browser(self, app):
+        browser = app.add_java("browser")
+        for key in self.HANDLERS:
+            harness.reg_set(key, None, REG_SZ, f'"{harness.to_win(browser.bin)}\\java.exe" "%1"')
+        return browser
+
+    def no_java(self, address):
+        return self.app({ITEMS.JAVA_DOWNLOAD_URL: address,
+                         ITEMS.JVM_SEARCH_SEQUENCE: "EKESTREL_JAVA;"})
+
+    def test_yes_and_no_with_a_web_address(self):
+        question = NO_JVM + "\n\n" + MESSAGES.OPEN_DOWNLOAD_PAGE.text
+        cases = [
+            ("no", "https://example.com/java", None),
+            ("yes", "https://example.com/java?from=kestrel",
+             "https://example.com/java?from=kestrel"),
+            ("yes", "HTTP://example.com/Java", "HTTP://example.com/Java"),
+        ]
+        for answer, address, opened in cases:
+            with self.subTest(answer=answer, address=address):
+                self.clean_registry()
+                app = self.no_java(address)
+                browser = self.browser(app)
+                result = app.run(dialog=answer)
+                self.assertMessage(result, question)
+                self.assertEqual([b.text for b in result.dialog.buttons], ["&Yes", "&No"])
+                deadline = time.monotonic() + (10 if opened else 1)
+                while not browser.invocations() and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                runs = browser.invocations()
+                if opened is None:
+                    self.assertEqual(runs, [])
+                else:
+                    self.assertEqual([r["argv"][1:] for r in runs], [[opened]])
+
+    def test_other_addresses_give_the_plain_message(self):
+        for address in ("file:///C:/windows/notepad.exe", "C:\\windows\\notepad.exe",
+                        "https://", None):
+            with self.subTest(address=address):
+                self.clean_registry()
+                app = self.no_java(address)
+                browser = self.browser(app)
+                result = app.run(dialog="ok")
+                self.assertMessage(result, NO_JVM)
+                self.assertEqual([b.text for b in result.dialog.buttons], ["OK"])
+                self.assertEqual(browser.invocations(), [])

@@ -22,7 +22,15 @@ void outRect(Out *o, const RECT *r);
 // The window's text (free with freeBytes), or null.
 char *windowText(HWND hwnd, size_t *length);
 
-enum CloseHow { CLOSE_NONE, CLOSE_OK, CLOSE_ESCAPE, CLOSE_CANCEL, CLOSE_CLOSEBOX };
+enum CloseHow {
+    CLOSE_NONE,
+    CLOSE_OK,
+    CLOSE_ESCAPE,
+    CLOSE_CANCEL,
+    CLOSE_CLOSEBOX,
+    CLOSE_YES,
+    CLOSE_NO
+};
 
 bool parseCloseHow(const char *s, CloseHow *how);
 // Prints one dialog and closes it; prints "none" when none came.

@@ -36,7 +36,7 @@ tools: win
 
 # The kit runs where the launcher is made, so it is built for this machine.
 $(KIT_BUILD)/CMakeCache.txt:
-	cmake -S kit -B $(KIT_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S kit -B $(KIT_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel
 
 kit: $(KIT_BUILD)/CMakeCache.txt
 	+@$(call CMAKE_BUILD,$(KIT_BUILD))

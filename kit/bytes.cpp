@@ -1,7 +1,5 @@
 #include "bytes.h"
 
-#include <stdio.h>
-
 bool utf8ToUtf16(const std::string &in, std::u16string &out)
 {
     out.clear();
@@ -105,19 +103,4 @@ bool readUtf16z(const Bytes &data, size_t &offset, std::u16string &out)
         out.push_back(c);
     }
     return false;
-}
-
-bool readFile(const std::string &path, Bytes &out)
-{
-    out.clear();
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
-        out.insert(out.end(), chunk, chunk + got);
-    bool ok = !ferror(file);
-    fclose(file);
-    return ok;
 }

@@ -63,5 +63,3 @@ void putUtf16z(Bytes &out, const std::u16string &text);
 // A zero-terminated UTF-16 text at offset; false when it runs past the end.
 // The offset moves past the terminator.
 bool readUtf16z(const Bytes &data, size_t &offset, std::u16string &out);
-
-bool readFile(const std::string &path, Bytes &out);

@@ -11,6 +11,23 @@ const ConfigItemRow *itemRow(unsigned id)
     return nullptr;
 }
 
+// The entries of a list item: separated by ';', empty ones skipped, as the
+// launcher reads them.
+static std::vector<std::string> listEntries(const std::string &value)
+{
+    std::vector<std::string> entries;
+    size_t at = 0;
+    while (at <= value.size()) {
+        size_t end = value.find(';', at);
+        if (end == std::string::npos)
+            end = value.size();
+        if (end > at)
+            entries.push_back(value.substr(at, end - at));
+        at = end + 1;
+    }
+    return entries;
+}
+
 struct VersionKey {
     const char *key;
     const char *stringName;
@@ -106,39 +123,158 @@ static std::string joinPath(const std::string &dir, const std::string &path)
     return dir + "/" + path;
 }
 
-static const char *kindWords(ConfigKind kind)
+static bool validNumber(const std::string &value)
 {
-    switch (kind) {
-    case CONFIG_KIND_FLAG:
-        return "a flag (an integer such as 0 or 1)";
-    case CONFIG_KIND_NUMBER:
-        return "an integer";
-    case CONFIG_KIND_COLOUR:
-        return "a colour: three numbers 0..255 separated by commas, such as 102,102,0";
-    case CONFIG_KIND_VERSION:
-        return "a Java version: dotted numbers such as 1.4 or 1.4.1_02";
-    default:
-        return "a text";
+    long long number;
+    return parseInteger(value, -2147483647LL - 1, 2147483647LL, number);
+}
+
+// What a value of each kind must look like. A kind without a check takes
+// any text; a new item of a known kind needs nothing here.
+struct KindRule {
+    ConfigKind kind;
+    bool (*valid)(const std::string &value);
+    const char *words;
+};
+static const KindRule kindRules[] = {
+    {CONFIG_KIND_FLAG, validNumber, "a flag (an integer such as 0 or 1)"},
+    {CONFIG_KIND_NUMBER, validNumber, "an integer"},
+    {CONFIG_KIND_COLOUR, parseColour,
+     "a colour: three numbers 0..255 separated by commas, such as 102,102,0"},
+    {CONFIG_KIND_VERSION, validJavaVersion,
+     "a Java version: dotted numbers such as 1.8, 11 or 1.4.1_02"},
+};
+
+static const KindRule *kindRule(ConfigKind kind)
+{
+    for (const KindRule &rule : kindRules)
+        if (rule.kind == kind)
+            return &rule;
+    return nullptr;
+}
+
+// Whether c (a UTF-16 unit) is one of the characters Windows-1252 holds.
+static bool inWindows1252(char16_t c)
+{
+    static const char16_t upper[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
+                                     0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
+                                     0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    for (char16_t u : upper)
+        if (c == u)
+            return true;
+    return false;
+}
+
+// The characters of text that Windows-1252 lacks, each once, in UTF-8.
+static std::string charactersOutside1252(const std::u16string &text)
+{
+    std::u16string seen;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (inWindows1252(text[i]))
+            continue;
+        size_t length = (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) ? 2 : 1;
+        std::u16string c = text.substr(i, length);
+        i += length - 1;
+        if (seen.find(c) == std::u16string::npos)
+            seen += (seen.empty() ? u"" : u" ") + c;
     }
+    return utf16ToUtf8(seen);
 }
 
-// A value's length in UTF-16 units, or -1 when it is no valid UTF-8.
-static long textUnits(const std::string &value, std::u16string &wide)
+// The value in UTF-16, checked against what the launcher holds of it: its
+// bytes in UTF-8 when the manifest asks for that code page, otherwise one
+// byte a character (Windows-1252, '?' for what it lacks).
+static bool checkText(const KitConfig &config, const IniEntry &e, const std::string &value,
+                      size_t limit, std::u16string &wide, std::vector<Problem> &problems)
 {
-    return utf8ToUtf16(value, wide) ? (long)wide.size() : -1;
-}
-
-static bool checkText(const IniEntry &e, size_t limit, std::u16string &wide,
-                      std::vector<Problem> &problems)
-{
-    long units = textUnits(e.value, wide);
-    if (units < 0) {
+    if (!utf8ToUtf16(value, wide)) {
         problems.push_back({e.line, e.key + ": the value is not valid UTF-8"});
         return false;
     }
-    if ((size_t)units > limit) {
-        problems.push_back({e.line, e.key + ": " + std::to_string(units) + " characters, at most " +
-                                        std::to_string(limit) + " allowed"});
+    bool utf8 = config.manifest.utf8;
+    size_t held = utf8 ? value.size() : wide.size();
+    if (held > limit) {
+        problems.push_back({e.line,
+                            e.key + ": " + std::to_string(held) +
+                                (utf8 ? " bytes in UTF-8" : " characters") + ", at most " +
+                                std::to_string(limit) + " allowed",
+                            utf8 ? "the launcher holds " + std::to_string(limit) +
+                                       " bytes; a character outside ASCII takes two to four"
+                                 : ""});
+        return false;
+    }
+    return true;
+}
+
+// A text the launcher reads through the ANSI code page loses what
+// Windows-1252 lacks, unless the manifest asks for UTF-8.
+static void warnOutside1252(KitConfig &config, const IniEntry &e, const std::u16string &wide)
+{
+    std::string outside = charactersOutside1252(wide);
+    if (config.manifest.utf8 || outside.empty())
+        return;
+    config.warnings.push_back({e.line,
+                               e.key + " holds characters Windows-1252 lacks (" + outside +
+                                   "); the launcher shows them as '?'",
+                               "add [manifest] utf8 = 1 to keep them"});
+}
+
+// classpath: each entry a kind letter, 0 or 1 and the path; X0 and X1 stand
+// alone.
+static bool checkClasspath(const IniEntry &e, std::vector<Problem> &problems)
+{
+    for (const std::string &entry : listEntries(e.value)) {
+        std::string text;
+        if (entry.size() == 2 && entry[0] == 'X' && (entry[1] == '0' || entry[1] == '1'))
+            continue;
+        if (entry[0] == 'X' && entry.size() > 2 && (entry[1] == '0' || entry[1] == '1'))
+            text = "classpath entry '" + entry + "': X" + entry[1] + " takes no path";
+        else if (entry.size() >= 2 && strchr("DASE", entry[0]) &&
+                 (entry[1] == '0' || entry[1] == '1'))
+            continue;
+        else if (strchr("DASEX", entry[0]))
+            text = "classpath entry '" + entry + "': the kind letter " + entry[0] +
+                   " must be followed by 1 (required) or 0 (optional)";
+        else
+            text = "classpath entry '" + entry + "' has no kind letter";
+        problems.push_back({e.line, text,
+                            "each entry is D (a folder), A (an archive), S (a folder whose .jar "
+                            "and .zip files are added) or E (a variable), then 1 or 0, then the "
+                            "path, ended by ';': A1.\\lib\\app.jar;S0.\\lib;"});
+        return false;
+    }
+    return true;
+}
+
+// JAVA_HOME, JDK_HOME: a variable's name, where a letter of the kind was
+// left out.
+static bool looksLikeVariable(const std::string &entry)
+{
+    for (char c : entry)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return entry.find('_') != std::string::npos;
+}
+
+// jvmSearchSequence: E<variable>, A<folder>, R<folder>, S, Y, V.
+static bool checkSearchSequence(const IniEntry &e, std::vector<Problem> &problems)
+{
+    for (const std::string &entry : listEntries(e.value)) {
+        bool named = entry.size() > 1 && strchr("EAR", entry[0]);
+        bool single = entry.size() == 1 && strchr("SYV", entry[0]);
+        if (named || single)
+            continue;
+        std::string hint = looksLikeVariable(entry)
+                               ? "write E" + entry + " for the variable " + entry
+                               : "entries are E<variable> (EJAVA_HOME), A<folder> or R<folder> "
+                                 "(a Java home), S (the search path), Y and V (registered "
+                                 "runtimes), each ended by ';'";
+        problems.push_back({e.line,
+                            "jvmSearchSequence entry '" + entry + "' is not one the launcher knows",
+                            hint});
         return false;
     }
     return true;
@@ -159,34 +295,56 @@ static bool startsWithNoCase(const std::string &s, const char *prefix)
     return true;
 }
 
-// Items whose values the launcher reads more narrowly than their kind: what
-// it would ignore or misread is refused here. Null when the value is good.
-static const char *itemValueProblem(unsigned id, const std::string &value)
+// javaDownloadUrl: the launcher opens nothing but a web address, and ignores
+// any other.
+static bool checkDownloadUrl(const IniEntry &e, std::vector<Problem> &problems)
 {
-    switch (id) {
-    case ITEM_JAVA_DOWNLOAD_URL:
-        // The launcher opens nothing but a web address.
-        if ((!startsWithNoCase(value, "http://") || value.size() == 7) &&
-            (!startsWithNoCase(value, "https://") || value.size() == 8))
-            return "expected a web address starting with http:// or https://";
-        return nullptr;
-    case ITEM_JAVA_ARCHITECTURE:
-        if (value != "32" && value != "64")
-            return "expected 32 or 64";
-        return nullptr;
-    case ITEM_SINGLE_INSTANCE:
-        // The name becomes a kernel object's name, which holds no backslash.
-        if (value.find('\\') != std::string::npos)
-            return "a single-instance name holds no backslash";
-        return nullptr;
-    default:
-        return nullptr;
-    }
+    for (const char *scheme : {"http://", "https://"})
+        if (startsWithNoCase(e.value, scheme) && e.value.size() > strlen(scheme))
+            return true;
+    problems.push_back({e.line, e.key + " = " + e.value + ": expected a web address",
+                        "write an address starting with http:// or https://"});
+    return false;
 }
+
+// javaArchitecture: any other value would accept both.
+static bool checkArchitecture(const IniEntry &e, std::vector<Problem> &problems)
+{
+    if (e.value == "32" || e.value == "64")
+        return true;
+    problems.push_back({e.line, e.key + " = " + e.value + ": expected 32 or 64",
+                        "leave the key out to accept runtimes of either"});
+    return false;
+}
+
+// singleInstance: the name becomes part of a kernel object's name, which
+// holds no backslash.
+static bool checkInstanceName(const IniEntry &e, std::vector<Problem> &problems)
+{
+    if (e.value.find('\\') == std::string::npos)
+        return true;
+    problems.push_back({e.line, e.key + " = " + e.value + ": the name holds a backslash",
+                        "use another character, such as '/' or '-'"});
+    return false;
+}
+
+// Checks of single items beyond their kind's.
+struct KeyRule {
+    unsigned id;
+    bool (*check)(const IniEntry &e, std::vector<Problem> &problems);
+};
+static const KeyRule keyRules[] = {
+    {ITEM_CLASSPATH, checkClasspath},
+    {ITEM_JVM_SEARCH_SEQUENCE, checkSearchSequence},
+    {ITEM_JAVA_DOWNLOAD_URL, checkDownloadUrl},
+    {ITEM_JAVA_ARCHITECTURE, checkArchitecture},
+    {ITEM_SINGLE_INSTANCE, checkInstanceName},
+};
 
 static void readLauncher(const IniSection &section, KitConfig &config,
                          std::vector<Problem> &problems)
 {
+    config.launcherLine = section.line;
     for (const IniEntry &e : section.entries) {
         const ConfigItemRow *item = nullptr;
         for (const ConfigItemRow &row : configItemRows) {
@@ -197,30 +355,24 @@ static void readLauncher(const IniSection &section, KitConfig &config,
             problems.push_back({e.line, "unknown key '" + e.key + "' in [launcher]"});
             continue;
         }
+        config.writtenItems[item->id] = e.line;
         std::u16string wide;
-        if (!checkText(e, rowTextLimit(item->capacity), wide, problems))
+        if (!checkText(config, e, e.value, rowTextLimit(item->capacity), wide, problems))
             continue;
-        long long number;
+        // An empty value is an absent item.
+        const KindRule *rule = kindRule(item->kind);
+        if (!e.value.empty() && rule && !rule->valid(e.value)) {
+            problems.push_back({e.line, e.key + " = " + e.value + ": expected " + rule->words});
+            continue;
+        }
         bool ok = true;
-        if (e.value.empty())
-            ok = true; // an empty value is an absent item
-        else if (item->kind == CONFIG_KIND_FLAG || item->kind == CONFIG_KIND_NUMBER)
-            ok = parseInteger(e.value, -2147483647LL - 1, 2147483647LL, number);
-        else if (item->kind == CONFIG_KIND_COLOUR)
-            ok = parseColour(e.value);
-        else if (item->kind == CONFIG_KIND_VERSION)
-            ok = validJavaVersion(e.value);
-        if (!ok) {
-            problems.push_back(
-                {e.line, e.key + " = " + e.value + ": expected " + kindWords(item->kind)});
+        for (const KeyRule &keyRule : keyRules)
+            if (keyRule.id == item->id && !e.value.empty())
+                ok = keyRule.check(e, problems);
+        if (!ok)
             continue;
-        }
-        const char *problem = e.value.empty() ? nullptr : itemValueProblem(item->id, e.value);
-        if (problem) {
-            problems.push_back({e.line, e.key + " = " + e.value + ": " + problem});
-            continue;
-        }
         if (!wide.empty()) {
+            warnOutside1252(config, e, wide);
             config.texts[item->id] = wide;
             config.itemLines[item->id] = e.line;
         }
@@ -257,11 +409,17 @@ static void readMessages(const IniSection &section, KitConfig &config,
                                             messageNumbers() + " or their names)"});
             continue;
         }
-        std::u16string wide;
-        IniEntry unescaped = e;
-        unescaped.value = iniUnescape(e.value);
-        if (!checkText(unescaped, MAX_TEXT_UNITS, wide, problems))
+        std::string text, bad;
+        if (!iniUnescape(e.value, text, bad)) {
+            problems.push_back(
+                {e.line, e.key + ": " + (bad[0] == '\\' ? "unknown escape '" + bad + "'" : bad),
+                 "the escapes are \\n, \\r, \\t and \\\\ (one backslash)"});
             continue;
+        }
+        std::u16string wide;
+        if (!checkText(config, e, text, MAX_TEXT_UNITS, wide, problems))
+            continue;
+        warnOutside1252(config, e, wide);
         config.texts[message->id] = wide;
     }
 }
@@ -269,6 +427,7 @@ static void readMessages(const IniSection &section, KitConfig &config,
 static void readSplash(const IniSection &section, const std::string &baseDir, KitConfig &config,
                        std::vector<Problem> &problems)
 {
+    config.hasSplash = true;
     for (const IniEntry &e : section.entries) {
         if (e.key != "bitmap" && e.key != "icon") {
             problems.push_back({e.line, "unknown key '" + e.key + "' in [splash] (bitmap, icon)"});
@@ -301,9 +460,18 @@ static void readVersion(const IniSection &section, KitConfig &config,
                                             "fileDescription)"});
             continue;
         }
+        // Version texts are stored in UTF-16 and read as such.
         std::u16string wide;
-        if (!checkText(e, MAX_TEXT_UNITS, wide, problems))
+        if (!utf8ToUtf16(e.value, wide)) {
+            problems.push_back({e.line, e.key + ": the value is not valid UTF-8"});
             continue;
+        }
+        if (wide.size() > MAX_TEXT_UNITS) {
+            problems.push_back({e.line, e.key + ": " + std::to_string(wide.size()) +
+                                            " characters, at most " +
+                                            std::to_string(MAX_TEXT_UNITS) + " allowed"});
+            continue;
+        }
         if (e.key == "productVersion") {
             if (!parseDottedVersion(e.value, config.version.parts)) {
                 problems.push_back({e.line, "productVersion = " + e.value +
@@ -387,12 +555,67 @@ static void readManifestSection(const IniSection &section, KitConfig &config,
     }
 }
 
+// The first number of a version: 17 of 17.0.2, 1 of 1.8.
+static long firstNumber(const std::u16string &version)
+{
+    long n = 0;
+    for (char16_t c : version) {
+        if (c < u'0' || c > u'9')
+            break;
+        n = n * 10 + (c - u'0');
+        if (n > 100000)
+            break;
+    }
+    return n;
+}
+
+// What can only be seen from the whole file: a missing main class, version
+// bounds the launcher would compare as text.
+static void checkWholeFile(KitConfig &config, std::vector<Problem> &problems)
+{
+    if (!config.writtenItems.count(ITEM_MAIN_CLASS)) {
+        Problem p{
+            config.launcherLine,
+            std::string(config.launcherLine ? "[launcher] names no " : "no [launcher] with ") +
+                itemRow(ITEM_MAIN_CLASS)->key + ": Java would start with no class",
+            "name the class whose main runs (mainClass = org.example.Main), or write " +
+                std::string(itemRow(ITEM_MAIN_CLASS)->key) +
+                " = with nothing after it to build a launcher that names none on purpose"};
+        p.wholeFile = true;
+        problems.push_back(p);
+    }
+    auto modern = config.texts.find(ITEM_MODERN_JAVA);
+    long long modernValue = 0;
+    bool isModern =
+        modern != config.texts.end() &&
+        parseInteger(utf16ToUtf8(modern->second), -2147483647LL - 1, 2147483647LL, modernValue) &&
+        modernValue == 1;
+    for (const ConfigItemRow &row : configItemRows) {
+        auto it = config.texts.find(row.id);
+        if (row.kind != CONFIG_KIND_VERSION || it == config.texts.end() || isModern ||
+            firstNumber(it->second) < 2)
+            continue;
+        std::string value = utf16ToUtf8(it->second);
+        problems.push_back({config.itemLines[row.id],
+                            std::string(row.key) + " = " + value + ": without " +
+                                itemRow(ITEM_MODERN_JAVA)->key +
+                                " = 1 the launcher compares versions as text (\"" + value +
+                                "\" would refuse " + value + ".0.2 and admit 9.0.4)",
+                            "add " + std::string(itemRow(ITEM_MODERN_JAVA)->key) +
+                                " = 1 to [launcher], which compares them as numbers"});
+    }
+}
+
 void configFromIni(const IniDocument &doc, const std::string &baseDir, KitConfig &config,
                    std::vector<Problem> &problems)
 {
     config = KitConfig();
     for (const MessageRow &row : messageRows)
         config.texts[row.id] = asciiToUtf16(row.defaultText);
+    // The code page the manifest asks for decides how texts are counted.
+    for (const IniSection &section : doc.sections)
+        if (section.name == "manifest")
+            readManifestSection(section, config, problems);
     for (const IniSection &section : doc.sections) {
         if (section.name == "launcher")
             readLauncher(section, config, problems);
@@ -402,12 +625,18 @@ void configFromIni(const IniDocument &doc, const std::string &baseDir, KitConfig
             readSplash(section, baseDir, config, problems);
         else if (section.name == "version")
             readVersion(section, config, problems);
-        else if (section.name == "manifest")
-            readManifestSection(section, config, problems);
-        else
+        else if (section.name != "manifest")
             problems.push_back(
                 {section.line, "unknown section [" + section.name +
                                    "] (launcher, splash, messages, version, manifest)"});
+    }
+    checkWholeFile(config, problems);
+    if (!config.hasSplash) {
+        Problem p{0, "no [splash] section: the launcher keeps the base's splash bitmap and icon",
+                  "name your own (bitmap = splash.bmp, icon = app.ico), or write an empty "
+                  "[splash] to keep the base's on purpose"};
+        p.wholeFile = true;
+        config.warnings.push_back(p);
     }
 }
 
@@ -415,11 +644,11 @@ void configFromIni(const IniDocument &doc, const std::string &baseDir, KitConfig
 static std::string iniLine(const char *key, const std::u16string &value, bool escapes,
                            std::vector<std::string> &unwritable)
 {
-    std::string quoted;
-    if (iniQuote(utf16ToUtf8(value), escapes, quoted))
+    std::string quoted, why;
+    if (iniQuote(utf16ToUtf8(value), escapes, quoted, why))
         return std::string(key) + " = " + quoted + "\n";
-    unwritable.push_back(key);
-    return std::string("# ") + key + " holds a line break, which an INI value cannot\n";
+    unwritable.push_back(std::string(key) + " " + why);
+    return std::string("# ") + key + " " + why + ", which an INI value cannot\n";
 }
 
 std::string iniFromResources(const StringMap &texts, const VersionInfo *version,
@@ -431,6 +660,8 @@ std::string iniFromResources(const StringMap &texts, const VersionInfo *version,
         auto it = texts.find(row.id);
         if (it != texts.end())
             out += iniLine(row.key, it->second, false, unwritable);
+        else if (row.id == ITEM_MAIN_CLASS)
+            out += std::string(row.key) + " =\n"; // none, on purpose
     }
     if (!splashNote.empty())
         out += "\n[splash]\n" + splashNote;

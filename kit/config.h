@@ -30,6 +30,10 @@ enum { MESSAGE_CAPACITY = 2048, MAX_TEXT_UNITS = MESSAGE_CAPACITY - 1 };
 struct KitConfig {
     StringMap texts; // items and messages, defaults filled in
     std::map<uint16_t, int> itemLines;
+    std::map<uint16_t, int> writtenItems; // every item key written, empty or not
+    int launcherLine = 0;                 // of [launcher]; 0 without one
+    bool hasSplash = false;
+    std::vector<Problem> warnings;    // the build goes on
     std::string bitmapPath, iconPath; // resolved; empty when not given
     int bitmapLine = 0, iconLine = 0;
     bool hasVersion = false;

@@ -2,7 +2,8 @@
 
 #include <string.h>
 
-bool bitmapFromFile(const Bytes &f, Bytes &packed, int &width, int &height, std::string &why)
+bool bitmapFromFile(const Bytes &f, Bytes &packed, int &width, int &height, std::string &why,
+                    std::string *hint)
 {
     if (f.size() < 54 || f[0] != 'B' || f[1] != 'M') {
         why = "not a BMP file";
@@ -21,6 +22,8 @@ bool bitmapFromFile(const Bytes &f, Bytes &packed, int &width, int &height, std:
         why = "the bitmap must be an uncompressed (BI_RGB) 24-bit BMP (it has " +
               std::to_string(bits) + " bits per pixel, compression " + std::to_string(compression) +
               ")";
+        if (hint)
+            *hint = "save it as a 24-bit BMP without compression";
         return false;
     }
     if (w <= 0 || h == 0 || w > 32767 || h > 32767 || h < -32767) {
@@ -30,6 +33,13 @@ bool bitmapFromFile(const Bytes &f, Bytes &packed, int &width, int &height, std:
     }
     width = w;
     height = h < 0 ? -h : h;
+    if (width > MAX_SPLASH_SIDE || height > MAX_SPLASH_SIDE) {
+        why = "the bitmap is " + std::to_string(width) + "x" + std::to_string(height) +
+              " pixels, at most " + std::to_string(MAX_SPLASH_SIDE) + " a side allowed";
+        if (hint)
+            *hint = "the splash shows at the bitmap's size: scale it down";
+        return false;
+    }
     size_t stride = ((size_t)w * 3 + 3) & ~(size_t)3;
     size_t pixels = stride * (size_t)height;
     if (!inRange(f.size(), offBits, pixels) || offBits < 14 + headerSize) {
@@ -37,7 +47,7 @@ bool bitmapFromFile(const Bytes &f, Bytes &packed, int &width, int &height, std:
         return false;
     }
     uint32_t colours = get32(&f[46]);
-    if (offBits == 14 + headerSize && headerSize == 40 && colours == 0) {
+    if (h > 0 && offBits == 14 + headerSize && headerSize == 40 && colours == 0) {
         packed.assign(f.begin() + 14, f.end());
         return true;
     }
@@ -48,7 +58,13 @@ bool bitmapFromFile(const Bytes &f, Bytes &packed, int &width, int &height, std:
     set32(&packed[20], (uint32_t)pixels);
     set32(&packed[32], 0);
     set32(&packed[36], 0);
-    packed.insert(packed.end(), f.begin() + offBits, f.begin() + offBits + pixels);
+    set32(&packed[8], (uint32_t)height);
+    // A top-down file (negative height) is stored bottom-up, the form the
+    // launcher draws.
+    for (int row = 0; row < height; row++) {
+        size_t from = offBits + stride * (size_t)(h < 0 ? height - 1 - row : row);
+        packed.insert(packed.end(), f.begin() + from, f.begin() + from + stride);
+    }
     return true;
 }
 

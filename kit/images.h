@@ -6,8 +6,13 @@
 
 #include "bytes.h"
 
-// A BMP file checked and turned into the packed bitmap a resource holds.
-bool bitmapFromFile(const Bytes &file, Bytes &packed, int &width, int &height, std::string &why);
+// A splash larger than this on a side is larger than most screens.
+enum { MAX_SPLASH_SIDE = 4096 };
+
+// A BMP file checked and turned into the packed bitmap a resource holds:
+// a 40-byte header, then the pixels bottom-up.
+bool bitmapFromFile(const Bytes &file, Bytes &packed, int &width, int &height, std::string &why,
+                    std::string *hint = nullptr);
 // The size a packed bitmap resource declares.
 bool packedBitmapSize(const Bytes &packed, int &width, int &height);
 

@@ -1,5 +1,9 @@
 #include "ini.h"
 
+#include <string.h>
+
+#include "bytes.h"
+
 static bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -15,30 +19,66 @@ static std::string trim(const std::string &s)
     return s.substr(b, e - b);
 }
 
-std::string iniUnescape(const std::string &s)
+bool iniUnescape(const std::string &s, std::string &out, std::string &bad)
 {
-    std::string out;
+    static const char from[] = "nrt\\", to[] = "\n\r\t\\";
+    out.clear();
     for (size_t i = 0; i < s.size(); i++) {
-        char c = s[i];
-        if (c == '\\' && i + 1 < s.size()) {
-            char e = s[i + 1];
-            const char *from = "nrt\\";
-            const char *to = "\n\r\t\\";
-            bool known = false;
-            for (int k = 0; k < 4; k++) {
-                if (e == from[k]) {
-                    out.push_back(to[k]);
-                    known = true;
-                }
-            }
-            if (known) {
-                i++;
-                continue;
-            }
+        if (s[i] != '\\') {
+            out.push_back(s[i]);
+            continue;
         }
-        out.push_back(c);
+        const char *known = i + 1 < s.size() ? strchr(from, s[i + 1]) : nullptr;
+        if (!known || !s[i + 1]) {
+            bad = i + 1 < s.size() ? s.substr(i, 2) : "a backslash at the end";
+            return false;
+        }
+        out.push_back(to[known - from]);
+        i++;
     }
-    return out;
+    return true;
+}
+
+static bool wrapped(const std::string &v)
+{
+    return v.size() >= 2 && v.front() == '"' && v.back() == '"';
+}
+
+std::string iniStripQuotes(const std::string &value)
+{
+    if (!wrapped(value))
+        return value;
+    std::string inner = value.substr(1, value.size() - 2);
+    if (inner.find('"') == std::string::npos || wrapped(inner))
+        return inner;
+    return value;
+}
+
+std::string foreignEncoding(const std::string &text, int &line)
+{
+    line = 0;
+    // Mostly ASCII text in UTF-16 is every other byte zero.
+    size_t zeros = 0;
+    for (char c : text)
+        zeros += c == 0;
+    if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0 ||
+        (zeros > 0 && zeros * 3 >= text.size()))
+        return "UTF-16";
+    std::u16string ignored;
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    int number = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        number++;
+        if (!utf8ToUtf16(text.substr(start, end - start), ignored)) {
+            line = number;
+            return "Latin-1 or Windows-1252";
+        }
+        start = end + 1;
+    }
+    return "";
 }
 
 static bool validName(const std::string &name)
@@ -128,20 +168,20 @@ void parseIni(const std::string &text, IniDocument &doc, std::vector<Problem> &p
         }
         if (repeated)
             continue;
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
+        value = iniStripQuotes(value);
         current->entries.push_back({key, value, line});
     }
 }
 
-bool iniQuote(const std::string &value, bool escapes, std::string &result)
+bool iniQuote(const std::string &value, bool escapes, std::string &result, std::string &why)
 {
     std::string out;
-    for (size_t i = 0; i < value.size(); i++) {
-        char c = value[i];
+    for (char c : value) {
         if (!escapes) {
-            if (c == '\n' || c == '\r')
+            if (c == '\n' || c == '\r') {
+                why = "holds a line break";
                 return false;
+            }
             out.push_back(c);
         } else if (c == '\n') {
             out += "\\n";
@@ -150,18 +190,21 @@ bool iniQuote(const std::string &value, bool escapes, std::string &result)
         } else if (c == '\t') {
             out += "\\t";
         } else if (c == '\\') {
-            // Doubled only where the reader would take it for an escape.
-            char next = i + 1 < value.size() ? value[i + 1] : 0;
-            bool escapeLike = next == 'n' || next == 'r' || next == 't' || next == '\\' ||
-                              next == '\n' || next == '\r' || next == '\t';
-            out += escapeLike ? "\\\\" : "\\";
+            out += "\\\\";
         } else {
             out.push_back(c);
         }
     }
-    bool quote =
-        !value.empty() && (isBlank(value.front()) || isBlank(value.back()) ||
-                           (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
-    result = quote ? "\"" + out + "\"" : out;
+    bool blankEnds = !out.empty() && (isBlank(out.front()) || isBlank(out.back()));
+    if (!blankEnds && iniStripQuotes(out) == out) {
+        result = out;
+        return true;
+    }
+    std::string quoted = "\"" + out + "\"";
+    if (iniStripQuotes(quoted) != out) {
+        why = "has blanks at its ends and holds a quote";
+        return false;
+    }
+    result = quoted;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "kit.h"
 
 #include "config.h"
+#include "files.h"
 #include "pe_resources.h"
 #include "resource_formats.h"
 
@@ -12,16 +13,18 @@ static void loadSplashFiles(const KitConfig &config, Bytes &bitmap, int &width, 
                             Bytes &group, std::vector<Bytes> &icons, std::vector<Problem> &problems)
 {
     Bytes file;
-    std::string why;
+    std::string why, hint;
     if (!config.bitmapPath.empty()) {
-        if (!readFile(config.bitmapPath, file))
-            problems.push_back({config.bitmapLine, "cannot read the bitmap " + config.bitmapPath});
-        else if (!bitmapFromFile(file, bitmap, width, height, why))
-            problems.push_back({config.bitmapLine, config.bitmapPath + ": " + why});
+        if (!readFile(config.bitmapPath, file, &why))
+            problems.push_back(
+                {config.bitmapLine, "cannot read the bitmap " + config.bitmapPath + ": " + why});
+        else if (!bitmapFromFile(file, bitmap, width, height, why, &hint))
+            problems.push_back({config.bitmapLine, config.bitmapPath + ": " + why, hint});
     }
     if (!config.iconPath.empty()) {
-        if (!readFile(config.iconPath, file))
-            problems.push_back({config.iconLine, "cannot read the icon " + config.iconPath});
+        if (!readFile(config.iconPath, file, &why))
+            problems.push_back(
+                {config.iconLine, "cannot read the icon " + config.iconPath + ": " + why});
         else if (!iconFromFile(file, group, icons, why))
             problems.push_back({config.iconLine, config.iconPath + ": " + why});
     }
@@ -76,12 +79,31 @@ static bool replaceIcon(std::vector<Resource> &resources, const Bytes &group,
 }
 
 KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, const Bytes &base,
-                       Bytes &output, std::vector<Problem> &problems, std::string &why)
+                       const std::string &outputName, KitBuild &build)
 {
+    build = KitBuild();
+    std::vector<Problem> &problems = build.problems;
+    std::string &why = build.why;
+    Bytes &output = build.output;
+    int line;
+    std::string encoding = foreignEncoding(iniText, line);
+    if (encoding == "UTF-16") {
+        problems.push_back({0, "the file is in UTF-16, not UTF-8", "save it as UTF-8"});
+        return KIT_BAD_CONFIG;
+    }
+    if (!encoding.empty()) {
+        problems.push_back(
+            {line, "not valid UTF-8: the file looks like " + encoding, "save it as UTF-8"});
+        return KIT_BAD_CONFIG;
+    }
     IniDocument doc;
     KitConfig config;
     parseIni(iniText, doc, problems);
     configFromIni(doc, iniDir, config, problems);
+    build.warnings = config.warnings;
+    for (const std::string *picture : {&config.bitmapPath, &config.iconPath})
+        if (!picture->empty())
+            build.pictures.push_back(*picture);
     Bytes bitmap, group;
     std::vector<Bytes> icons;
     int width = 0, height = 0;
@@ -122,6 +144,14 @@ KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, co
     if (!group.empty() && !replaceIcon(resources, group, icons, why))
         return KIT_BAD_BASE;
     if (config.hasVersion) {
+        // The names Explorer shows for the file itself.
+        std::u16string name;
+        if (!outputName.empty() && utf8ToUtf16(outputName, name)) {
+            size_t dot = name.rfind(u'.');
+            config.version.strings[u"OriginalFilename"] = name;
+            config.version.strings[u"InternalName"] =
+                dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
+        }
         removeType(resources, RT_VERSION_ID);
         resources.push_back(
             Resource{resId(RT_VERSION_ID), resId(1), 0, 0, buildVersionInfo(config.version)});

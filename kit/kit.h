@@ -10,10 +10,18 @@
 
 enum KitStatus { KIT_OK, KIT_BAD_CONFIG, KIT_BAD_BASE };
 
-// iniText read from a file in iniDir; base is the launcher to start from.
-// KIT_BAD_CONFIG fills problems (with lines of the INI), KIT_BAD_BASE why.
+struct KitBuild {
+    Bytes output;
+    std::vector<Problem> problems;     // KIT_BAD_CONFIG: lines of the INI
+    std::vector<Problem> warnings;     // the launcher is made all the same
+    std::vector<std::string> pictures; // the files read beside the INI
+    std::string why;                   // KIT_BAD_BASE
+};
+
+// iniText read from a file in iniDir; base is the launcher to start from;
+// outputName the output's file name, which the version information gives.
 KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, const Bytes &base,
-                       Bytes &output, std::vector<Problem> &problems, std::string &why);
+                       const std::string &outputName, KitBuild &build);
 
 // The INI that rebuilds the launcher's configuration; unwritable lists the
 // keys it could not hold.

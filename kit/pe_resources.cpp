@@ -1,6 +1,7 @@
 #include "pe_resources.h"
 
 #include <algorithm>
+#include <set>
 
 static const uint32_t RES_IS_NAME = 0x80000000u, RES_IS_DIRECTORY = 0x80000000u,
                       RES_OFFSET_MASK = 0x7FFFFFFFu;
@@ -21,6 +22,9 @@ enum {
     DIRECTORY_ENTRY_SIZE_FIELD = 4,
     // More than any real file has; bounds the work on a hostile one.
     MAX_RESOURCES = 65536,
+    // Names and data copied may add up to twice the section (shared names
+    // and data are allowed) and this much more.
+    MIN_COPY_LIMIT = 65536,
 };
 
 bool sameName(const ResName &a, const ResName &b)
@@ -75,7 +79,30 @@ struct TreeReader {
     uint32_t sectionRva;
     std::vector<Resource> &out;
     std::string &why;
+    // Every directory and data entry is read once; names and data copied
+    // are counted, so a tree whose entries share targets cannot multiply
+    // the work.
+    std::set<uint32_t> visited;
+    uint64_t bytesCopied;
+    uint64_t copyLimit;
 };
+
+static bool firstVisit(TreeReader &t, uint32_t offset)
+{
+    if (t.visited.insert(offset).second)
+        return true;
+    t.why = "a resource directory or data entry is reached twice";
+    return false;
+}
+
+static bool countCopy(TreeReader &t, uint64_t bytes)
+{
+    t.bytesCopied += bytes;
+    if (t.bytesCopied <= t.copyLimit)
+        return true;
+    t.why = "the resources' names and data add up to more than the resource section holds";
+    return false;
+}
 
 static bool readName(TreeReader &t, uint32_t nameField, ResName &name)
 {
@@ -97,6 +124,8 @@ static bool readName(TreeReader &t, uint32_t nameField, ResName &name)
         t.why = "a resource name lies outside the resource section";
         return false;
     }
+    if (!countCopy(t, 2 + (uint64_t)length * 2))
+        return false;
     name.id = 0;
     name.name.clear();
     for (uint16_t i = 0; i < length; i++)
@@ -110,6 +139,8 @@ static bool readDirectory(TreeReader &t, uint32_t offset, int level, Resource &p
         t.why = "a resource directory lies outside the resource section";
         return false;
     }
+    if (!firstVisit(t, offset))
+        return false;
     const uint8_t *d = &t.file[t.sectionStart + offset];
     uint32_t count = (uint32_t)get16(d + RES_NAMED_COUNT) + get16(d + RES_ID_COUNT);
     if (!inRange(t.sectionSize, offset + RES_DIRECTORY_SIZE, (size_t)count * RES_ENTRY_SIZE)) {
@@ -147,6 +178,8 @@ static bool readDirectory(TreeReader &t, uint32_t offset, int level, Resource &p
             t.why = "a resource data entry lies outside the resource section";
             return false;
         }
+        if (!firstVisit(t, target))
+            return false;
         const uint8_t *entry = &t.file[t.sectionStart + target];
         uint32_t rva = get32(entry), size = get32(entry + 4);
         path.codePage = get32(entry + 8);
@@ -155,6 +188,8 @@ static bool readDirectory(TreeReader &t, uint32_t offset, int level, Resource &p
                     describeName(path.name) + " lies outside the resource section";
             return false;
         }
+        if (!countCopy(t, size))
+            return false;
         if (t.out.size() >= MAX_RESOURCES) {
             t.why = "too many resources";
             return false;
@@ -253,7 +288,27 @@ bool readPe(const Bytes &b, PeFile &pe, std::vector<Resource> &resources, std::s
         return false;
     }
     Section s = sectionAt(pe, b, pe.resourceSection);
-    TreeReader t{b, s.rawPointer, s.rawSize, s.virtualAddress, resources, why};
+    // The headers are copied as they are into the rebuilt file, in front of
+    // the new resources: they must lie within SizeOfHeaders, and that before
+    // the resources' data.
+    uint32_t headersSize = get32(&b[pe.optionalOffset + OPT_HEADERS_SIZE]);
+    if ((uint64_t)pe.sectionTable + (uint64_t)pe.sectionCount * SECTION_HEADER_SIZE > headersSize) {
+        why = "the section table ends behind the headers' stated size (SizeOfHeaders)";
+        return false;
+    }
+    if (s.rawSize && headersSize > s.rawPointer) {
+        why = "the headers (SizeOfHeaders) reach into the resource section's data";
+        return false;
+    }
+    TreeReader t{b,
+                 s.rawPointer,
+                 s.rawSize,
+                 s.virtualAddress,
+                 resources,
+                 why,
+                 {},
+                 0,
+                 2 * (uint64_t)s.rawSize + MIN_COPY_LIMIT};
     Resource path{};
     return readDirectory(t, 0, 0, path);
 }
@@ -427,6 +482,8 @@ bool rebuildPe(const PeFile &pe, const std::vector<Resource> &resources, Bytes &
     int r = pe.resourceSection;
     Section rsrc = sectionAt(pe, b, r);
 
+    // readPe has checked that the headers end before rsrc.rawPointer, so
+    // every header written below lies in the part copied first.
     if (!rsrc.rawSize || rsrc.rawPointer < get32(&b[pe.optionalOffset + OPT_HEADERS_SIZE])) {
         why = "the resource section has no data in the file";
         return false;
@@ -463,18 +520,21 @@ bool rebuildPe(const PeFile &pe, const std::vector<Resource> &resources, Bytes &
     int64_t initializedDelta =
         (rsrc.characteristics & SCN_INITIALIZED_DATA) ? (int64_t)newRaw - rsrc.rawSize : 0;
     uint32_t nextVa = alignUp(rsrc.virtualAddress + contentSize, sectionAlignment);
-    uint8_t *table = &out[pe.sectionTable];
-    set32(table + r * SECTION_HEADER_SIZE + SEC_VIRTUAL_SIZE, contentSize);
-    set32(table + r * SECTION_HEADER_SIZE + SEC_RAW_SIZE, newRaw);
+    // out grows below, so its headers are reached by offset, never through
+    // a pointer kept across the growth.
+    auto header = [&](int index, uint32_t field) -> uint8_t * {
+        return &out[pe.sectionTable + (size_t)index * SECTION_HEADER_SIZE + field];
+    };
+    set32(header(r, SEC_VIRTUAL_SIZE), contentSize);
+    set32(header(r, SEC_RAW_SIZE), newRaw);
     std::vector<int64_t> shift(pe.sectionCount, 0);
     uint32_t imageEnd = nextVa;
     for (int i = r + 1; i < pe.sectionCount; i++) {
         Section s = sectionAt(pe, b, i);
-        uint8_t *h = table + i * SECTION_HEADER_SIZE;
         shift[i] = (int64_t)nextVa - s.virtualAddress;
-        set32(h + SEC_VIRTUAL_ADDRESS, nextVa);
+        set32(header(i, SEC_VIRTUAL_ADDRESS), nextVa);
         if (s.rawSize) {
-            set32(h + SEC_RAW_POINTER, (uint32_t)out.size());
+            set32(header(i, SEC_RAW_POINTER), (uint32_t)out.size());
             out.insert(out.end(), b.begin() + s.rawPointer, b.begin() + s.rawPointer + s.rawSize);
             out.resize(alignUp((uint32_t)out.size(), fileAlignment), 0);
         }

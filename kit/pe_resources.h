@@ -88,6 +88,7 @@ Bytes buildResourceSection(const std::vector<Resource> &resources, uint32_t rva)
 
 // A copy of pe with its resource section rebuilt from resources; the
 // sections behind it move up or down, the headers and the checksum follow.
+// pe must come from readPe, whose checks the rewriting relies on.
 bool rebuildPe(const PeFile &pe, const std::vector<Resource> &resources, Bytes &out,
                std::string &why);
 

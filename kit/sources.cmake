@@ -4,6 +4,7 @@
 get_filename_component(kit_source_dir ${CMAKE_CURRENT_LIST_DIR} ABSOLUTE)
 set(KIT_SOURCES
     bytes.cpp
+    files.cpp
     ini.cpp
     pe_resources.cpp
     string_table.cpp
@@ -13,6 +14,7 @@ set(KIT_SOURCES
     manifest.cpp
     config.cpp
     kit.cpp
+    starter.cpp
     cli.cpp)
 list(TRANSFORM KIT_SOURCES PREPEND ${kit_source_dir}/)
 set(KIT_INCLUDE_DIRS ${kit_source_dir} ${kit_source_dir}/../launcher/resources ${CONFIG_TABLE_DIR})

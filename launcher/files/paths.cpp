@@ -26,28 +26,32 @@ static void deriveExecutableDirectory()
     executableDirectory.derived = true;
 }
 
-bool prefixExecutableDirectory(char *out, const char *path)
+bool prefixExecutableDirectory(char *out, size_t cap, const char *path)
 {
+    if (cap == 0)
+        return false;
     out[0] = 0;
     if (isRelativePath(path)) {
         if (!executableDirectory.derived)
             deriveExecutableDirectory();
-        if (executableDirectory.derived)
-            copyText(out, PATH_CAPACITY, executableDirectory.text);
+        if (executableDirectory.derived && !copyText(out, cap, executableDirectory.text))
+            return false;
     }
-    return appendText(out, PATH_CAPACITY, path);
+    return appendText(out, cap, path);
 }
 
-char *resolvePath(char *out, const char *path)
+char *resolvePath(char *out, size_t cap, const char *path)
 {
     char prefixed[PATH_CAPACITY];
+    if (cap == 0)
+        return out;
     out[0] = 0;
     // A cut path could name another file than the one configured, so a path
     // that does not fit resolves to nothing.
-    if (!prefixExecutableDirectory(prefixed, path))
+    if (!prefixExecutableDirectory(prefixed, sizeof prefixed, path))
         return out;
-    DWORD length = GetFullPathNameA(prefixed, PATH_CAPACITY, out, 0);
-    if (length == 0 || length >= PATH_CAPACITY) {
+    DWORD length = GetFullPathNameA(prefixed, (DWORD)cap, out, 0);
+    if (length == 0 || length >= cap) {
         out[0] = 0;
         return out;
     }

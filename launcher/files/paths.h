@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
+#include "base/text.h"
 #include "files/path_rules.h"
-#include "frame/text.h"
 
 // A last-write time as two 32-bit halves, low half first.
 struct FileTime {
@@ -12,15 +12,15 @@ struct FileTime {
     DWORD high;
 };
 
-// out (PATH_CAPACITY bytes) receives the launcher's directory followed by
-// path when path is relative, else path alone. False (and cut) when the
-// result does not fit.
-bool prefixExecutableDirectory(char *out, const char *path);
+// out (cap bytes) receives the launcher's directory followed by path when
+// path is relative, else path alone. False (and cut) when the result does
+// not fit.
+bool prefixExecutableDirectory(char *out, size_t cap, const char *path);
 
-// out (PATH_CAPACITY bytes) receives the absolute, lower-cased form of path,
-// anchored at the launcher's directory. An unresolvable path gives the
-// empty text, which names nothing.
-char *resolvePath(char *out, const char *path);
+// out (cap bytes) receives the absolute, lower-cased form of path, anchored
+// at the launcher's directory. An unresolvable path, or one that does not
+// fit, gives the empty text, which names nothing. Returns out.
+char *resolvePath(char *out, size_t cap, const char *path);
 
 // True when a directory entry matches path; fills lastWrite when given.
 bool probeFile(const char *path, FileTime *lastWrite = 0);

@@ -11,14 +11,25 @@ static const char pendingFilesKey[] = "SOFTWARE\\tarvosoft\\strix\\temp\\";
 // a read-back catches most such races cheaply.
 enum { RECORD_ATTEMPTS = 8 };
 
-bool makeTempFile(char *out)
+bool makeTempFile(char *out, size_t cap)
 {
-    char directory[PATH_CAPACITY];
+    // GetTempFileNameA takes no size, so it writes into a buffer of known
+    // size first.
+    char directory[PATH_CAPACITY], name[PATH_CAPACITY];
+    if (cap == 0)
+        return false;
     out[0] = 0;
     DWORD length = GetTempPathA(sizeof directory, directory);
     if (length == 0 || length >= sizeof directory)
         return false;
-    return GetTempFileNameA(directory, "strix", 0, out) != 0;
+    if (GetTempFileNameA(directory, "strix", 0, name) == 0)
+        return false;
+    if (copyText(out, cap, name))
+        return true;
+    // Made but not usable: it must not stay behind.
+    DeleteFileA(name);
+    out[0] = 0;
+    return false;
 }
 
 void deleteFileOrDefer(const char *path)

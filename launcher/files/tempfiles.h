@@ -2,9 +2,11 @@
 // run could not delete.
 #pragma once
 
-// Fills out (PATH_CAPACITY bytes) with the path of a new, empty file in the
-// temporary directory. False when none could be made.
-bool makeTempFile(char *out);
+#include <stddef.h>
+
+// Fills out (cap bytes) with the path of a new, empty file in the temporary
+// directory. False when none could be made or its path does not fit.
+bool makeTempFile(char *out, size_t cap);
 
 // Deletes the file, and records it for the next start when it survives.
 void deleteFileOrDefer(const char *path);

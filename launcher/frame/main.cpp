@@ -1,11 +1,11 @@
 // Entry point and main sequence of the launcher.
 #include <windows.h>
 
+#include "base/config.h"
+#include "base/config_text.h"
+#include "base/report.h"
+#include "base/text.h"
 #include "files/tempfiles.h"
-#include "frame/config.h"
-#include "frame/config_text.h"
-#include "frame/report.h"
-#include "frame/text.h"
 #include "jvm/jvm.h"
 #include "process/process.h"
 #include "splash/splash.h"
@@ -54,14 +54,20 @@ static void runMainSequence(int showCommand, const char *argumentTail)
         reportNoJvm();
 
     // Without a communication file the watch could not open one either.
-    if (!makeTempFile(commFilePath))
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "1");
+    if (!makeTempFile(commFilePath, sizeof commFilePath))
+        reportInternalError(ERROR_COMM_FILE_NOT_MADE);
     claimCommFile(commFilePath);
 
-    buildJavaCommandLine(javaCommandLine, jvmLocation.executablePath, commFilePath, argumentTail);
+    buildJavaCommandLine(javaCommandLine, sizeof javaCommandLine, jvmLocation.executablePath,
+                         commFilePath, argumentTail);
     if (!startJavaProcess(javaCommandLine))
         reportNotStarted(jvmLocation);
     startStartupWatch(commFilePath);
+}
+
+static void hideSplashWindow()
+{
+    showSplashWindow(SW_HIDE);
 }
 
 static int runMessageLoop()
@@ -85,6 +91,11 @@ static int startupShowCommand()
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     launcherInstance = instance;
+    // Every end stops the watch, its file deleted or recorded, so nothing of
+    // the start is left behind. A message shows without the splash; at the
+    // orderly end the window simply goes with the process.
+    registerExitCleanup(stopStartupWatch, AT_EVERY_END);
+    registerExitCleanup(hideSplashWindow, BEFORE_A_MESSAGE);
     // Only a manifest can make the code page UTF-8, and it holds for the whole run.
     setTextIsUtf8(GetACP() == CP_UTF8);
     purgePendingFiles();

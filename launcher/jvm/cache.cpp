@@ -5,11 +5,6 @@
 
 #include <string.h>
 
-static const char lastWriteValue[] = "LastWriteTime";
-static const char versionValue[] = "Version";
-static const char modernLastWriteValue[] = "ModernLastWriteTime";
-static const char modernVersionValue[] = "ModernVersion";
-
 // The stored stamp: low half first, each half little-endian as in memory.
 static void packFileTime(const FileTime &time, BYTE stamp[8])
 {
@@ -17,11 +12,11 @@ static void packFileTime(const FileTime &time, BYTE stamp[8])
     memcpy(stamp + 4, &time.high, 4);
 }
 
-bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, bool modern,
+bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, const VersionRule &rule,
                          char *version, size_t cap)
 {
-    const char *lastWriteName = modern ? modernLastWriteValue : lastWriteValue;
-    const char *versionName = modern ? modernVersionValue : versionValue;
+    const char *lastWriteName = rule.lastWriteValue;
+    const char *versionName = rule.versionValue;
     char keyPath[PATH_CAPACITY];
     HKEY key;
     if (!cacheKeyFor(javaPath, keyPath, sizeof keyPath) ||
@@ -47,7 +42,7 @@ bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, bool m
     return hit;
 }
 
-void storeCachedVersion(const char *javaPath, const FileTime &lastWrite, bool modern,
+void storeCachedVersion(const char *javaPath, const FileTime &lastWrite, const VersionRule &rule,
                         const char *version)
 {
     char keyPath[PATH_CAPACITY];
@@ -58,9 +53,8 @@ void storeCachedVersion(const char *javaPath, const FileTime &lastWrite, bool mo
         return;
     BYTE stamp[8];
     packFileTime(lastWrite, stamp);
-    RegSetValueExA(key, modern ? modernLastWriteValue : lastWriteValue, 0, REG_BINARY, stamp,
-                   sizeof stamp);
-    RegSetValueExA(key, modern ? modernVersionValue : versionValue, 0, REG_SZ,
-                   (const BYTE *)version, (DWORD)strlen(version));
+    RegSetValueExA(key, rule.lastWriteValue, 0, REG_BINARY, stamp, sizeof stamp);
+    RegSetValueExA(key, rule.versionValue, 0, REG_SZ, (const BYTE *)version,
+                   (DWORD)strlen(version));
     RegCloseKey(key);
 }

@@ -1,7 +1,7 @@
 // Finding the Java executable to start.
 #pragma once
 
-#include "frame/text.h"
+#include "base/text.h"
 
 enum JvmSource {
     NotFound = 0,

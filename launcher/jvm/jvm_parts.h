@@ -1,42 +1,58 @@
 // Shared between the files of the Java-runtime search only.
 #pragma once
 
+#include "base/text.h"
 #include "files/paths.h"
-#include "frame/text.h"
+#include "jvm/version_rules.h"
 
 // The values of item javaArchitecture that restrict the search; any other
 // accepts both.
 enum { JAVA_ARCHITECTURE_32 = 32, JAVA_ARCHITECTURE_64 = 64 };
 
-// Both texts exactly as configured; empty means unbounded. modern: item
-// modernJava is on, so version runs and bounds follow the modern rules.
-// architecture: item javaArchitecture as read.
+// How versions are read and compared: the text rule, or the numeric one of
+// item modernJava. Chosen once per search; each part of the search asks
+// the rule instead of choosing again.
+struct VersionRule {
+    VersionScan (*scanOutput)(const char *output, size_t length, char *version, size_t cap);
+    bool (*withinBounds)(const char *version, const char *minimum, const char *maximum);
+    bool (*familyWithinBounds)(const char *name, const char *minimum, const char *maximum);
+    // How much of a version run's output the scan examines.
+    size_t outputLimit;
+    // The two rules read different versions from one output, so each keeps
+    // its own cache entries.
+    const char *lastWriteValue;
+    const char *versionValue;
+};
+
+extern const VersionRule textVersionRule;
+extern const VersionRule numericVersionRule;
+
+// Both texts exactly as configured; empty means unbounded.
 struct VersionBounds {
     char minimum[PATH_CAPACITY];
     char maximum[PATH_CAPACITY];
-    bool modern;
+    const VersionRule *rule;
+    // Item javaArchitecture as read.
     int architecture;
 };
 
-// path (PATH_CAPACITY bytes) becomes home followed by \bin\java.exe. False
-// when that does not fit.
-bool javaExeOfHome(char *path, const char *home);
+// path (cap bytes) becomes home followed by \bin\java.exe. False when that
+// does not fit.
+bool javaExeOfHome(char *path, size_t cap, const char *home);
 
-// Resolves path in place and tells whether it names a runtime within the
-// bounds; on true, path holds the executable to start.
-bool verifyJvmCandidate(char *path, const VersionBounds &bounds);
+// Resolves path (cap bytes) in place and tells whether it names a runtime
+// within the bounds; on true, path holds the executable to start.
+bool verifyJvmCandidate(char *path, size_t cap, const VersionBounds &bounds);
 
 // Runs java.exe -version and extracts the version text.
-bool runJavaVersion(const char *javaPath, bool modern, char *version, size_t cap);
+bool runJavaVersion(const char *javaPath, const VersionRule &rule, char *version, size_t cap);
 
-// The two rules read different versions from one output, so each keeps its
-// own entries.
-bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, bool modern,
+bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, const VersionRule &rule,
                          char *version, size_t cap);
-void storeCachedVersion(const char *javaPath, const FileTime &lastWrite, bool modern,
+void storeCachedVersion(const char *javaPath, const FileTime &lastWrite, const VersionRule &rule,
                         const char *version);
 
-// The Y entry: the JavaSoft keys of Java 1.x.
-bool discoverRegisteredJvm(char *path, const VersionBounds &bounds);
+// The Y entry: the JavaSoft keys of Java 1.x. path holds cap bytes.
+bool discoverRegisteredJvm(char *path, size_t cap, const VersionBounds &bounds);
 // The V entry: the keys of Java 9 and later and of the vendors' installers.
-bool discoverInstalledJvm(char *path, const VersionBounds &bounds);
+bool discoverInstalledJvm(char *path, size_t cap, const VersionBounds &bounds);

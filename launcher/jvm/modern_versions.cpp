@@ -1,6 +1,6 @@
 #include "jvm/modern_versions.h"
 
-#include "frame/text.h"
+#include "base/text.h"
 
 #include <stdlib.h>
 #include <string.h>

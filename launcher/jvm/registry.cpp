@@ -30,33 +30,34 @@ static bool readRegistryString(HKEY root, const char *subkey, const char *name, 
     return true;
 }
 
-// With the modern rules a family is a number: 8 and 1.8 are one, 10 is above 9.
+// A family is compared by the search's rule; with item modernJava that is
+// a number: 8 and 1.8 are one family, 10 is above 9.
 static bool familyWithin(const char *name, const VersionBounds &bounds)
 {
-    return bounds.modern ? modernFamilyWithinBounds(name, bounds.minimum, bounds.maximum)
-                         : versionFamilyWithinBounds(name, bounds.minimum, bounds.maximum);
+    return bounds.rule->familyWithinBounds(name, bounds.minimum, bounds.maximum);
 }
 
-static bool tryHomeOfKey(char *path, HKEY root, const char *keyPath, const VersionBounds &bounds)
+static bool tryHomeOfKey(char *path, size_t cap, HKEY root, const char *keyPath,
+                         const VersionBounds &bounds)
 {
     char home[PATH_CAPACITY];
     return readRegistryString(root, keyPath, "JavaHome", home, sizeof home) &&
-           javaExeOfHome(path, home) && verifyJvmCandidate(path, bounds);
+           javaExeOfHome(path, cap, home) && verifyJvmCandidate(path, cap, bounds);
 }
 
-static void readCurrentVersion(const char *baseKey, char *text, const VersionBounds &bounds)
+static void readCurrentVersion(const char *baseKey, char *text, size_t cap,
+                               const VersionBounds &bounds)
 {
-    if (!readRegistryString(HKEY_LOCAL_MACHINE, baseKey, "CurrentVersion", text,
-                            CURRENT_VERSION_CAPACITY) ||
+    if (!readRegistryString(HKEY_LOCAL_MACHINE, baseKey, "CurrentVersion", text, (DWORD)cap) ||
         !familyWithin(text, bounds))
         text[0] = 0;
 }
 
-static bool tryCurrentVersions(char *path, const VersionBounds &bounds)
+static bool tryCurrentVersions(char *path, size_t cap, const VersionBounds &bounds)
 {
     char jdk[CURRENT_VERSION_CAPACITY], jre[CURRENT_VERSION_CAPACITY];
-    readCurrentVersion(jdkBaseKey, jdk, bounds);
-    readCurrentVersion(jreBaseKey, jre, bounds);
+    readCurrentVersion(jdkBaseKey, jdk, sizeof jdk, bounds);
+    readCurrentVersion(jreBaseKey, jre, sizeof jre, bounds);
 
     // Equal texts, both empty included, choose the JRE.
     bool jdkGreater = compareVersionNames(jdk, jre) > 0;
@@ -64,7 +65,7 @@ static bool tryCurrentVersions(char *path, const VersionBounds &bounds)
     copyText(keyPath, sizeof keyPath, jdkGreater ? jdkBaseKey : jreBaseKey);
     appendText(keyPath, sizeof keyPath, "\\");
     appendText(keyPath, sizeof keyPath, jdkGreater ? jdk : jre);
-    return tryHomeOfKey(path, HKEY_LOCAL_MACHINE, keyPath, bounds);
+    return tryHomeOfKey(path, cap, HKEY_LOCAL_MACHINE, keyPath, bounds);
 }
 
 static int compareListed(const void *a, const void *b)
@@ -72,7 +73,8 @@ static int compareListed(const void *a, const void *b)
     return compareVersionNames(*(char *const *)a, *(char *const *)b);
 }
 
-static bool tryInstalledVersions(char *path, const char *baseKey, const VersionBounds &bounds)
+static bool tryInstalledVersions(char *path, size_t cap, const char *baseKey,
+                                 const VersionBounds &bounds)
 {
     HKEY base;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, baseKey, 0, KEY_READ, &base) != ERROR_SUCCESS)
@@ -92,16 +94,17 @@ static bool tryInstalledVersions(char *path, const char *baseKey, const VersionB
 
     bool found = false;
     for (size_t i = list.count; i-- > 0 && !found;)
-        found = tryHomeOfKey(path, base, list.items[i], bounds);
+        found = tryHomeOfKey(path, cap, base, list.items[i], bounds);
     RegCloseKey(base);
     textListFree(&list);
     return found;
 }
 
-bool discoverRegisteredJvm(char *path, const VersionBounds &bounds)
+bool discoverRegisteredJvm(char *path, size_t cap, const VersionBounds &bounds)
 {
-    return tryCurrentVersions(path, bounds) || tryInstalledVersions(path, jreBaseKey, bounds) ||
-           tryInstalledVersions(path, jdkBaseKey, bounds);
+    return tryCurrentVersions(path, cap, bounds) ||
+           tryInstalledVersions(path, cap, jreBaseKey, bounds) ||
+           tryInstalledVersions(path, cap, jdkBaseKey, bounds);
 }
 
 // Where installers of Java 9 and later record a runtime: below baseKey one
@@ -163,7 +166,7 @@ static void collectLocation(RuntimeList *list, HKEY root, REGSAM view,
     RegCloseKey(base);
 }
 
-bool discoverInstalledJvm(char *path, const VersionBounds &bounds)
+bool discoverInstalledJvm(char *path, size_t cap, const VersionBounds &bounds)
 {
     // A 32-bit Windows ignores the view flags; the same find twice is one home.
     static const HKEY roots[] = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER};
@@ -180,7 +183,7 @@ bool discoverInstalledJvm(char *path, const VersionBounds &bounds)
         char home[PATH_CAPACITY];
         const char *listed = list.items[i].home;
         found = copyTextN(home, sizeof home, listed, javaHomeLength(listed)) &&
-                javaExeOfHome(path, home) && verifyJvmCandidate(path, bounds);
+                javaExeOfHome(path, cap, home) && verifyJvmCandidate(path, cap, bounds);
     }
     runtimeListFree(&list);
     return found;

@@ -1,30 +1,32 @@
 #include "jvm/jvm.h"
 
-#include "frame/config.h"
+#include "base/config.h"
 #include "jvm/jvm_parts.h"
 
 static const char fallbackVariable[] = "STRIX_JAVA_HOME";
 
-static bool tryDirectoryEntry(char *path, const char *directory, const VersionBounds &bounds)
+static bool tryDirectoryEntry(char *path, size_t cap, const char *directory,
+                              const VersionBounds &bounds)
 {
-    return javaExeOfHome(path, directory) && verifyJvmCandidate(path, bounds);
+    return javaExeOfHome(path, cap, directory) && verifyJvmCandidate(path, cap, bounds);
 }
 
-static bool tryEnvironmentEntry(char *path, const char *name, const VersionBounds &bounds)
+static bool tryEnvironmentEntry(char *path, size_t cap, const char *name,
+                                const VersionBounds &bounds)
 {
     char home[PATH_CAPACITY];
     DWORD length = readEnvironmentVariable(name, home, sizeof home);
     if (length == 0 || length >= sizeof home)
         return false;
-    return tryDirectoryEntry(path, home, bounds);
+    return tryDirectoryEntry(path, cap, home, bounds);
 }
 
-static bool trySearchPathEntry(char *path, const VersionBounds &bounds)
+static bool trySearchPathEntry(char *path, size_t cap, const VersionBounds &bounds)
 {
-    DWORD length = SearchPathA(0, "java.exe", 0, PATH_CAPACITY, path, 0);
-    if (length == 0 || length >= PATH_CAPACITY)
+    DWORD length = SearchPathA(0, "java.exe", 0, (DWORD)cap, path, 0);
+    if (length == 0 || length >= cap)
         return false;
-    return verifyJvmCandidate(path, bounds);
+    return verifyJvmCandidate(path, cap, bounds);
 }
 
 JvmSource findJvm(JvmLocation *location)
@@ -34,10 +36,11 @@ JvmSource findJvm(JvmLocation *location)
     readTextItem(ITEM_JVM_SEARCH_SEQUENCE, sequence, sizeof sequence);
     readTextItem(ITEM_MIN_JAVA_VERSION, bounds.minimum, sizeof bounds.minimum);
     readTextItem(ITEM_MAX_JAVA_VERSION, bounds.maximum, sizeof bounds.maximum);
-    bounds.modern = readNumberItem(ITEM_MODERN_JAVA) == 1;
+    bounds.rule = readNumberItem(ITEM_MODERN_JAVA) == 1 ? &numericVersionRule : &textVersionRule;
     bounds.architecture = readNumberItem(ITEM_JAVA_ARCHITECTURE);
 
     char *path = location->executablePath;
+    const size_t cap = sizeof location->executablePath;
     ListCursor cursor;
     const char *entry;
     size_t length;
@@ -49,24 +52,24 @@ JvmSource findJvm(JvmLocation *location)
         switch (entry[0]) {
         case 'A':
         case 'R':
-            if (tryDirectoryEntry(path, operand, bounds))
+            if (tryDirectoryEntry(path, cap, operand, bounds))
                 found = Directory;
             break;
         case 'E':
-            if (tryEnvironmentEntry(path, operand, bounds))
+            if (tryEnvironmentEntry(path, cap, operand, bounds))
                 found = EnvironmentVariable;
             break;
         case 'S':
-            if (trySearchPathEntry(path, bounds))
+            if (trySearchPathEntry(path, cap, bounds))
                 found = OnSearchPath;
             break;
         case 'Y':
             // A registry find names no entry of its own: entryText stays.
-            if (discoverRegisteredJvm(path, bounds))
+            if (discoverRegisteredJvm(path, cap, bounds))
                 return Registry;
             break;
         case 'V':
-            if (discoverInstalledJvm(path, bounds))
+            if (discoverInstalledJvm(path, cap, bounds))
                 return Registry;
             break;
         }
@@ -76,7 +79,7 @@ JvmSource findJvm(JvmLocation *location)
         }
     }
 
-    if (tryEnvironmentEntry(path, fallbackVariable, bounds)) {
+    if (tryEnvironmentEntry(path, cap, fallbackVariable, bounds)) {
         copyText(location->entryText, sizeof location->entryText, fallbackVariable);
         return EnvironmentVariable;
     }

@@ -1,4 +1,4 @@
-#include "frame/config.h"
+#include "base/config.h"
 #include "jvm/home_rules.h"
 #include "jvm/jvm_parts.h"
 #include "jvm/modern_versions.h"
@@ -16,19 +16,28 @@ static const size_t MODERN_VERSION_OUTPUT_LIMIT = 8192;
 // A release file is a few dozen short lines; JAVA_VERSION comes early.
 enum { RELEASE_FILE_READ = 8192 };
 
-bool javaExeOfHome(char *path, const char *home)
+const VersionRule textVersionRule = {
+    scanVersionOutput,    versionWithinBounds, versionFamilyWithinBounds,
+    VERSION_OUTPUT_LIMIT, "LastWriteTime",     "Version",
+};
+const VersionRule numericVersionRule = {
+    scanModernVersionOutput,     modernVersionWithinBounds, modernFamilyWithinBounds,
+    MODERN_VERSION_OUTPUT_LIMIT, "ModernLastWriteTime",     "ModernVersion",
+};
+
+bool javaExeOfHome(char *path, size_t cap, const char *home)
 {
-    return copyText(path, PATH_CAPACITY, home) &&
-           appendText(path, PATH_CAPACITY, "\\bin\\java.exe");
+    return copyText(path, cap, home) && appendText(path, cap, "\\bin\\java.exe");
 }
 
 // Reads the child's standard error until the version line is complete, the
 // output ends or the rule's limit has been examined. Polls rather than blocks,
 // so a child that keeps its pipe open without writing cannot hang the launcher.
-static bool readVersionLine(HANDLE pipe, HANDLE child, bool modern, char *version, size_t cap)
+static bool readVersionLine(HANDLE pipe, HANDLE child, const VersionRule &rule, char *version,
+                            size_t cap)
 {
     char output[MODERN_VERSION_OUTPUT_LIMIT];
-    const size_t limit = modern ? MODERN_VERSION_OUTPUT_LIMIT : VERSION_OUTPUT_LIMIT;
+    const size_t limit = rule.outputLimit < sizeof output ? rule.outputLimit : sizeof output;
     size_t length = 0;
     DWORD started = GetTickCount();
     bool ended = false;
@@ -43,8 +52,7 @@ static bool readVersionLine(HANDLE pipe, HANDLE child, bool modern, char *versio
             if (!ReadFile(pipe, output + length, want, &got, 0) || got == 0)
                 return false;
             length += got;
-            VersionScan scan = modern ? scanModernVersionOutput(output, length, version, cap)
-                                      : scanVersionOutput(output, length, version, cap);
+            VersionScan scan = rule.scanOutput(output, length, version, cap);
             if (scan != VersionIncomplete)
                 return scan == VersionFound;
             continue;
@@ -57,7 +65,7 @@ static bool readVersionLine(HANDLE pipe, HANDLE child, bool modern, char *versio
     return false;
 }
 
-bool runJavaVersion(const char *javaPath, bool modern, char *version, size_t cap)
+bool runJavaVersion(const char *javaPath, const VersionRule &rule, char *version, size_t cap)
 {
     char commandLine[PATH_CAPACITY];
     TextBuilder line;
@@ -90,7 +98,7 @@ bool runJavaVersion(const char *javaPath, bool modern, char *version, size_t cap
             BOOL closed = CloseHandle(writeEnd);
             writeEnd = 0;
             if (closed)
-                found = readVersionLine(readEnd, child.hProcess, modern, version, cap);
+                found = readVersionLine(readEnd, child.hProcess, rule, version, cap);
         }
     }
     if (writeEnd)
@@ -153,36 +161,36 @@ static bool readReleaseVersion(const char *javaPath, char *version, size_t cap)
     return releaseJavaVersion(text, got, version, cap);
 }
 
-bool verifyJvmCandidate(char *path, const VersionBounds &bounds)
+bool verifyJvmCandidate(char *path, size_t cap, const VersionBounds &bounds)
 {
     char resolved[PATH_CAPACITY];
-    copyText(path, PATH_CAPACITY, resolvePath(resolved, path));
+    copyText(path, cap, resolvePath(resolved, sizeof resolved, path));
 
+    const VersionRule &rule = *bounds.rule;
     FileTime lastWrite;
     if (!probeFile(path, &lastWrite) || !architectureAccepted(path, bounds.architecture))
         return false;
     char version[PATH_CAPACITY];
-    if (!lookupCachedVersion(path, lastWrite, bounds.modern, version, sizeof version)) {
-        // The release file is read by the modern rules only: older runtimes
-        // wrote other texts there.
-        bool known = bounds.modern && readReleaseVersion(path, version, sizeof version);
-        if (!known && !runJavaVersion(path, bounds.modern, version, sizeof version))
+    if (!lookupCachedVersion(path, lastWrite, rule, version, sizeof version)) {
+        // The release file is read by the numeric rule only: runtimes older
+        // than that rule wrote other texts there.
+        bool known =
+            &rule == &numericVersionRule && readReleaseVersion(path, version, sizeof version);
+        if (!known && !runJavaVersion(path, rule, version, sizeof version))
             return false;
         // Stored before the bounds test, so a rejected runtime is not run
         // again at the next start either.
-        storeCachedVersion(path, lastWrite, bounds.modern, version);
+        storeCachedVersion(path, lastWrite, rule, version);
     }
-    bool within = bounds.modern ? modernVersionWithinBounds(version, bounds.minimum, bounds.maximum)
-                                : versionWithinBounds(version, bounds.minimum, bounds.maximum);
-    if (!within)
+    if (!rule.withinBounds(version, bounds.minimum, bounds.maximum))
         return false;
     if (readNumberItem(ITEM_USE_JAVAW) != 1)
         return true;
 
     // java.exe becomes javaw.exe: one character longer.
     size_t length = strlen(path);
-    if (length < 4 || length + 1 >= PATH_CAPACITY)
+    if (length < 4 || length + 1 >= cap)
         return false;
-    copyText(path + length - 4, PATH_CAPACITY - (length - 4), "w.exe");
+    copyText(path + length - 4, cap - (length - 4), "w.exe");
     return probeFile(path);
 }

@@ -1,6 +1,6 @@
 #include "jvm/version_rules.h"
 
-#include "frame/text.h"
+#include "base/text.h"
 
 #include <string.h>
 

@@ -1,6 +1,6 @@
+#include "base/config.h"
+#include "base/report.h"
 #include "files/paths.h"
-#include "frame/config.h"
-#include "frame/report.h"
 #include "process/command_rules.h"
 #include "process/process_parts.h"
 
@@ -23,7 +23,7 @@ static bool appendArchives(TextBuilder *line, const char *directory, const char 
         copyText(archive, sizeof archive, directory);
         appendText(archive, sizeof archive, "\\");
         appendText(archive, sizeof archive, found.cFileName);
-        builderAppend(line, resolvePath(resolved, archive));
+        builderAppend(line, resolvePath(resolved, sizeof resolved, archive));
         builderAppendChar(line, ';');
     } while (FindNextFileA(search, &found));
     FindClose(search);
@@ -79,13 +79,13 @@ void appendClasspath(TextBuilder *line)
         switch (entry.kind) {
         case 'A':
         case 'D':
-            resolvePath(resolved, operand);
+            resolvePath(resolved, sizeof resolved, operand);
             found = probeFile(resolved);
             builderAppend(line, resolved);
             builderAppendChar(line, ';');
             break;
         case 'S': {
-            resolvePath(resolved, operand);
+            resolvePath(resolved, sizeof resolved, operand);
             bool jars = appendArchives(line, resolved, "jar");
             bool zips = appendArchives(line, resolved, "zip");
             found = jars || zips;

@@ -1,6 +1,6 @@
+#include "base/config.h"
+#include "base/report.h"
 #include "files/paths.h"
-#include "frame/config.h"
-#include "frame/report.h"
 #include "process/command_rules.h"
 #include "process/options_rules.h"
 #include "process/process.h"
@@ -10,11 +10,10 @@
 // that fills all of that room may have been cut, so it counts as overflow.
 static void appendItem(TextBuilder *line, UINT id)
 {
-    size_t room = line->capacity - line->length;
-    int length = readTextItem(id, line->text + line->length, (int)room);
-    line->length += (size_t)length;
-    if (length > 0 && (size_t)length + 1 >= room)
-        line->overflow = true;
+    size_t room;
+    char *tail = builderTail(line, &room);
+    int length = readTextItem(id, tail, (int)room);
+    builderTookTail(line, (size_t)length, length > 0 && (size_t)length + 1 >= room);
 }
 
 // An environment variable's value for a %NAME% of the options file. Names
@@ -37,18 +36,17 @@ static bool appendEnvironmentValue(TextBuilder *out, const char *name, size_t n,
     return true;
 }
 
-// Error codes of the options file.
-static const char *optionsFileErrorCode(OptionsFileResult result)
+static InternalError optionsFileError(OptionsFileResult result)
 {
     switch (result) {
     case OptionsFileTooLong:
-        return "12";
+        return ERROR_OPTIONS_FILE_TOO_LONG;
     case OptionsLineTooLong:
-        return "13";
+        return ERROR_OPTIONS_LINE_TOO_LONG;
     case OptionsQuote:
-        return "14";
+        return ERROR_OPTIONS_QUOTE;
     default:
-        return "11";
+        return ERROR_OPTIONS_FILE_UNREADABLE;
     }
 }
 
@@ -59,14 +57,14 @@ static void appendOptionsFileItem(TextBuilder *line)
     char name[PATH_CAPACITY], path[PATH_CAPACITY];
     if (readTextItem(ITEM_VM_OPTIONS_FILE, name, sizeof name) == 0)
         return;
-    resolvePath(path, name);
+    resolvePath(path, sizeof path, name);
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return;
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "11");
+        reportInternalError(ERROR_OPTIONS_FILE_UNREADABLE);
     }
     // One byte more than allowed tells a file that is too long.
     static char text[OPTIONS_FILE_LIMIT + 1];
@@ -84,13 +82,13 @@ static void appendOptionsFileItem(TextBuilder *line)
     }
     CloseHandle(file);
     if (!readable)
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "11");
+        reportInternalError(ERROR_OPTIONS_FILE_UNREADABLE);
 
     static char option[JAVA_COMMAND_LINE_CAPACITY];
     OptionsFileResult result =
         appendOptionsFile(line, text, length, appendEnvironmentValue, 0, option, sizeof option);
     if (result != OptionsAppended)
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", optionsFileErrorCode(result));
+        reportInternalError(optionsFileError(result));
 }
 
 // The launcher's own path as the system names it: case kept, unlike the
@@ -110,11 +108,11 @@ static void appendExePathProperty(TextBuilder *line)
     builderAppendChar(line, '"');
 }
 
-void buildJavaCommandLine(char *commandLine, const char *executablePath, const char *commFilePath,
-                          const char *argumentTail)
+void buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
+                          const char *commFilePath, const char *argumentTail)
 {
     TextBuilder line;
-    builderInit(&line, commandLine, JAVA_COMMAND_LINE_CAPACITY);
+    builderInit(&line, commandLine, capacity);
     builderAppendChar(&line, '"');
     builderAppend(&line, executablePath);
     builderAppend(&line, "\" ");
@@ -149,5 +147,5 @@ void buildJavaCommandLine(char *commandLine, const char *executablePath, const c
     // A cut command line would start the application with other arguments
     // than intended; refuse it instead.
     if (line.overflow)
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "6");
+        reportInternalError(ERROR_COMMAND_LINE_TOO_LONG);
 }

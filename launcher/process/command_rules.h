@@ -2,7 +2,7 @@
 // launcher's own -J arguments and the fields of classpath entries.
 #pragma once
 
-#include "frame/text.h"
+#include "base/text.h"
 
 // Appends each leading -J argument, without its -J and after one blank, and
 // sets applicationPart to where the application's arguments begin. False

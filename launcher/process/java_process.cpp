@@ -1,6 +1,6 @@
+#include "base/config.h"
+#include "base/report.h"
 #include "files/paths.h"
-#include "frame/config.h"
-#include "frame/report.h"
 #include "process/process.h"
 #include "process/process_parts.h"
 
@@ -21,17 +21,17 @@ static struct {
 static HANDLE openRedirectionFile(const char *fileName)
 {
     char path[PATH_CAPACITY];
-    resolvePath(path, fileName);
+    resolvePath(path, sizeof path, fileName);
     // Read access too: the standard-error file is read back for the dialog.
     HANDLE file =
         CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE)
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "4");
+        reportInternalError(ERROR_LOG_FILE_NOT_CREATED);
     HANDLE inheritable;
     if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &inheritable, 0, TRUE,
                          DUPLICATE_SAME_ACCESS))
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "5");
+        reportInternalError(ERROR_LOG_HANDLE_NOT_INHERITABLE);
     CloseHandle(file);
     return inheritable;
 }
@@ -93,7 +93,7 @@ bool startJavaProcess(char *commandLine)
     char workingDirectory[PATH_CAPACITY], resolved[PATH_CAPACITY];
     const char *directory = 0;
     if (readTextItem(ITEM_WORKING_DIRECTORY, workingDirectory, sizeof workingDirectory) > 0)
-        directory = resolvePath(resolved, workingDirectory);
+        directory = resolvePath(resolved, sizeof resolved, workingDirectory);
 
     // The application inherits the single-instance name and keeps it.
     HANDLE instance = inheritableInstanceHandle();

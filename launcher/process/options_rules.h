@@ -2,7 +2,7 @@
 // how %NAME% is replaced and how an option is written onto the command line.
 #pragma once
 
-#include "frame/text.h"
+#include "base/text.h"
 
 enum {
     OPTIONS_FILE_LIMIT = 8192, // bytes

@@ -9,8 +9,8 @@ enum { JAVA_COMMAND_LINE_CAPACITY = 32768 };
 
 // Ends the launcher with a message when an argument or a required classpath
 // entry is wrong, or when the line would not fit.
-void buildJavaCommandLine(char *commandLine, const char *executablePath, const char *commFilePath,
-                          const char *argumentTail);
+void buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
+                          const char *commFilePath, const char *argumentTail);
 
 // Item singleInstance: true when an application started under the same name
 // still runs (or is being started); its window has been brought to the

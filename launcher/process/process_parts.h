@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "frame/text.h"
+#include "base/text.h"
 
 // Appends the expanded classpath of the configuration to the command line.
 // Ends the launcher when a required entry finds nothing.

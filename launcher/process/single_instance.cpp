@@ -2,7 +2,7 @@
 // memory block holding who has it; the Java process inherits a handle to it,
 // so the kernel keeps the name exactly as long as the application (or the
 // launcher starting it) lives, and frees it when either ends or crashes.
-#include "frame/config.h"
+#include "base/config.h"
 #include "process/process.h"
 #include "process/process_parts.h"
 

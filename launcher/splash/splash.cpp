@@ -1,7 +1,7 @@
 #include "splash/splash.h"
 
-#include "frame/config.h"
-#include "frame/text.h"
+#include "base/config.h"
+#include "base/text.h"
 #include "resource_ids.h"
 #include "splash/splash_rules.h"
 

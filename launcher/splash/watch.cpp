@@ -1,9 +1,9 @@
 #include "splash/watch.h"
 
+#include "base/config.h"
+#include "base/report.h"
+#include "base/text.h"
 #include "files/tempfiles.h"
-#include "frame/config.h"
-#include "frame/report.h"
-#include "frame/text.h"
 #include "process/process.h"
 #include "splash/comm_parser.h"
 #include "splash/splash.h"
@@ -45,7 +45,7 @@ static bool javaProcessEnded(HANDLE process)
 {
     DWORD exitCode;
     if (!GetExitCodeProcess(process, &exitCode))
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "2");
+        reportInternalError(ERROR_JAVA_EXIT_CODE_UNREADABLE);
     return exitCode != STILL_ACTIVE || WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
 }
 
@@ -70,7 +70,7 @@ static void CALLBACK onWatchTick(HWND, UINT, UINT_PTR, DWORD)
         want = size;
     DWORD got = 0;
     if (want && !ReadFile(file, comm->bytes + comm->received, want, &got, 0))
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "3");
+        reportInternalError(ERROR_COMM_FILE_UNREADABLE);
     commAccept(comm, got);
     if (processCommMessages(comm, setSplashStatus))
         finishLauncher();
@@ -89,7 +89,7 @@ void startStartupWatch(const char *commFilePath)
     HANDLE file = CreateFileA(commFilePath, GENERIC_READ, FILE_SHARE_WRITE, 0, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE)
-        reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", "1");
+        reportInternalError(ERROR_COMM_FILE_NOT_OPENED);
     startupWatch.commFileHandle = file;
 }
 

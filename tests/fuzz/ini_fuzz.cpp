@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     IniDocument section;
     KitConfig fromSection;
     std::vector<Problem> none;
-    parseIni(iniFromManifest(back), section, none);
+    parseIni(iniFromManifest(back) + "[launcher]\nmainClass =\n", section, none);
     configFromIni(section, "", fromSection, none);
     FUZZ_CHECK(none.empty());
     for (const ManifestOptions *m : {&back, &fromSection.manifest})

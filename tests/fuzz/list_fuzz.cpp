@@ -1,6 +1,6 @@
 // Walks a random ';'-list with two cursors at once and reads every entry as
 // a classpath entry and as the directory of an archive pattern.
-#include "frame/text.h"
+#include "base/text.h"
 #include "process/command_rules.h"
 
 #include "fuzz_support.h"

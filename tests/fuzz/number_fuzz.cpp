@@ -1,8 +1,8 @@
 // Input: a text on the first line, a placeholder name on the second, the rest
 // is the value. Runs the configuration and path text rules on them.
+#include "base/config_text.h"
+#include "base/text.h"
 #include "files/path_rules.h"
-#include "frame/config_text.h"
-#include "frame/text.h"
 
 #include "fuzz_support.h"
 

@@ -1,5 +1,5 @@
-#include "frame/config_text.h"
-#include "frame/text.h"
+#include "base/config_text.h"
+#include "base/text.h"
 
 #include "guarded_buffer.h"
 
@@ -117,6 +117,35 @@ TEST(SubstitutePlaceholder, LongResultIsCutToCapacity)
         substitutePlaceholder(buffer.data(), PATH_CAPACITY, "%X%", row.value.c_str());
         EXPECT_EQ(buffer.text(), (row.before + row.value + row.after).substr(0, most));
         EXPECT_TRUE(buffer.terminated());
+        EXPECT_TRUE(buffer.guardIntact());
+    }
+}
+
+// The rule holds for any capacity, not only for that of a path: nothing of
+// a long text after the placeholder may be lost.
+TEST(SubstitutePlaceholder, WorksForCapacitiesBeyondAPath)
+{
+    const size_t capacity = 4 * PATH_CAPACITY;
+    struct Row {
+        const char *name;
+        std::string before, value, after;
+    };
+    const std::vector<Row> rows = {
+        {"long rest, longer value", "x", std::string(10, 'v'), std::string(3 * PATH_CAPACITY, 'b')},
+        {"long rest, shorter value", "x", "", std::string(3 * PATH_CAPACITY, 'b')},
+        {"long value", std::string(PATH_CAPACITY, 'a'), std::string(2 * PATH_CAPACITY, 'v'),
+         "tail"},
+        {"rest cut at the capacity", "", std::string(PATH_CAPACITY, 'v'),
+         std::string(capacity - 10, 'b')},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        GuardedBuffer buffer(capacity);
+        std::string text = row.before + "%X%" + row.after;
+        ASSERT_LT(text.size(), capacity);
+        strcpy(buffer.data(), text.c_str());
+        substitutePlaceholder(buffer.data(), capacity, "%X%", row.value.c_str());
+        EXPECT_EQ(buffer.text(), (row.before + row.value + row.after).substr(0, capacity - 1));
         EXPECT_TRUE(buffer.guardIntact());
     }
 }

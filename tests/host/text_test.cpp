@@ -1,4 +1,4 @@
-#include "frame/text.h"
+#include "base/text.h"
 
 #include "guarded_buffer.h"
 
@@ -193,6 +193,44 @@ TEST_F(TextBuilderTest, DecimalCutKeepsLeadingDigits)
     builderAppendDecimal(&builder, 4294967295u);
     expectText("4294");
     EXPECT_TRUE(builder.overflow);
+}
+
+// A reader that writes in place, as the string table's reads do.
+TEST_F(TextBuilderTest, TailTakesWhatWasWrittenInPlace)
+{
+    start(8);
+    builderAppend(&builder, "ab");
+    size_t room = 0;
+    char *tail = builderTail(&builder, &room);
+    EXPECT_EQ(room, 6u);
+    memcpy(tail, "cde", 3);
+    builderTookTail(&builder, 3, false);
+    expectText("abcde");
+    EXPECT_FALSE(builder.overflow);
+
+    tail = builderTail(&builder, &room);
+    memcpy(tail, "fg", 2);
+    builderTookTail(&builder, 2, true);
+    expectText("abcdefg");
+    EXPECT_TRUE(builder.overflow);
+}
+
+TEST_F(TextBuilderTest, TailClaimBeyondTheRoomIsCutAndAnOverflow)
+{
+    start(4);
+    size_t room = 0;
+    char *tail = builderTail(&builder, &room);
+    memcpy(tail, "abc", 3);
+    builderTookTail(&builder, 10, false);
+    expectText("abc");
+    EXPECT_TRUE(builder.overflow);
+
+    start(0);
+    builderTail(&builder, &room);
+    EXPECT_EQ(room, 0u);
+    builderTookTail(&builder, 1, false);
+    EXPECT_EQ(builder.length, 0u);
+    EXPECT_TRUE(buffer->guardIntact());
 }
 
 std::vector<std::string> entriesOf(const char *text)

@@ -64,14 +64,14 @@ TEST_F(ConfigTest, EachWrongLineIsNamedAndNothingIsWritten)
          "32 characters, at most 31"},
         {__LINE__, "[launcher]\nappName = \xC3(\n", 2, "not valid UTF-8"},
         {__LINE__, "[launcher]\njavaDownloadUrl = file:///c:/setup.exe\n", 2,
-         "expected a web address starting with http:// or https://"},
+         "expected a web address"},
         {__LINE__, "[launcher]\njavaDownloadUrl = www.example.com\n", 2, "expected a web address"},
         {__LINE__, "[launcher]\njavaDownloadUrl = https://\n", 2, "expected a web address"},
         {__LINE__, "[launcher]\njavaDownloadUrl = \" https://x\"\n", 2, "expected a web address"},
         {__LINE__, "[launcher]\njavaArchitecture = 86\n", 2,
          "javaArchitecture = 86: expected 32 or 64"},
         {__LINE__, "[launcher]\njavaArchitecture = 064\n", 2, "expected 32 or 64"},
-        {__LINE__, "[launcher]\nsingleInstance = a\\b\n", 2, "holds no backslash"},
+        {__LINE__, "[launcher]\nsingleInstance = a\\b\n", 2, "the name holds a backslash"},
         {__LINE__, "[launcher]\nexePathProperty = on\n", 2, "expected a flag"},
         {__LINE__, "[messages]\n1002 = x\n", 2, "unknown message '1002'"},
         {__LINE__, "[version]\nproductVersion = 1.2.3.4.5\n", 2, "dotted numbers"},
@@ -113,7 +113,8 @@ TEST_F(ConfigTest, TextLimitIsExact)
     for (size_t length : {2047u, 2048u}) {
         SCOPED_TRACE(length);
         for (const char *key : {"[launcher]\nappName", "[messages]\nnoJvm"}) {
-            CliResult r = build(std::string(key) + " = " + std::string(length, 'x') + "\n");
+            std::string rest = key[1] == 'l' ? "mainClass = M\n" : "[launcher]\nmainClass = M\n";
+            CliResult r = build(std::string(key) + " = " + std::string(length, 'x') + "\n" + rest);
             EXPECT_EQ(r.code, length == 2047 ? 0 : 2) << r.err;
             if (length == 2048) {
                 EXPECT_NE(r.err.find(":2: "), std::string::npos) << r.err;
@@ -121,7 +122,9 @@ TEST_F(ConfigTest, TextLimitIsExact)
             std::filesystem::remove(path("out.exe"));
         }
     }
-    EXPECT_EQ(build("[launcher]\nstatusFontName = " + std::string(31, 'f') + "\n").code, 0);
+    EXPECT_EQ(
+        build("[launcher]\nmainClass = M\nstatusFontName = " + std::string(31, 'f') + "\n").code,
+        0);
 }
 
 TEST_F(ConfigTest, ValuesTheLauncherReadsNarrowlyPass)
@@ -152,12 +155,17 @@ TEST_F(ConfigTest, EveryProblemIsReportedInLineOrder)
     EXPECT_EQ(r.err,
               file + ":2: unknown key 'bogus' in [launcher]\n" + file +
                   ":3: showSplash = x: expected a flag (an integer such as 0 or 1)\n" + file +
-                  ":4: unknown section [extra] (launcher, splash, messages, version, manifest)\n");
+                  ":4: unknown section [extra] (launcher, splash, messages, version, manifest)\n" +
+                  file + ":1: [launcher] names no mainClass: Java would start with no class\n" +
+                  file +
+                  ":1: hint: name the class whose main runs (mainClass = org.example.Main), or "
+                  "write mainClass = with nothing after it to build a launcher that names none "
+                  "on purpose\n");
 }
 
 TEST_F(ConfigTest, CommandLineMistakesAndUnusableFiles)
 {
-    writeText(path("app.ini"), "[launcher]\nappName = A\n");
+    writeText(path("app.ini"), "[launcher]\nappName = A\nmainClass = M\n");
     writeText(path("junk.exe"), "MZ but nothing else");
     struct {
         int sourceLine;

@@ -16,6 +16,7 @@
 
 #include "bytes.h"
 #include "cli.h"
+#include "files.h"
 
 #ifndef STRIX_BASE_LAUNCHER
 #error "STRIX_BASE_LAUNCHER must name the cross-built launcher.exe"

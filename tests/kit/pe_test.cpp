@@ -2,6 +2,8 @@
 // it is a well-formed image, and a damaged launcher is refused.
 #include "kit_support.h"
 
+#include <algorithm>
+
 #include "kit.h"
 #include "pe_resources.h"
 #include "resource_formats.h"
@@ -115,13 +117,16 @@ TEST_F(PeTest, ShowGivesBackWhatWasBuilt)
     EXPECT_EQ(withoutComments(shown.out), fullIni);
     EXPECT_NE(shown.out.find("# the launcher holds a 40x30 splash bitmap"), std::string::npos);
 
-    // What show printed builds the same launcher again.
+    // What show printed builds the same launcher again (under the same name,
+    // which the version information holds).
     writeText(path("again.ini"), shown.out);
-    CliResult again =
-        runCli({"build", path("again.ini"), "-o", path("again.exe"), "--base", path("out.exe")});
+    std::filesystem::create_directory(path("again"));
+    CliResult again = runCli(
+        {"build", path("again.ini"), "-o", path("again/out.exe"), "--base", path("out.exe")});
     ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.err, "");
     Bytes second;
-    readFile(path("again.exe"), second);
+    readFile(path("again/out.exe"), second);
     EXPECT_TRUE(second == built.bytes);
 }
 
@@ -305,10 +310,24 @@ const Damage damages[] = {
      "entries lie outside"},
     {__LINE__, "type pointing back at the root",
      [](Bytes &b, const PeFile &pe) { set32(&b[rsrcPointer(b, pe) + 16 + 4], 0x80000000u); },
-     "three levels"},
+     "reached twice"},
     {__LINE__, "subdirectory beyond the section",
      [](Bytes &b, const PeFile &pe) { set32(&b[rsrcPointer(b, pe) + 16 + 4], 0x8FFFFFF0u); },
      "outside the resource section"},
+    {__LINE__, "two types sharing one directory",
+     [](Bytes &b, const PeFile &pe) {
+         uint32_t root = rsrcPointer(b, pe);
+         set32(&b[root + 16 + 8 + 4], get32(&b[root + 16 + 4]));
+     },
+     "reached twice"},
+    {__LINE__, "section table behind SizeOfHeaders",
+     [](Bytes &b, const PeFile &pe) { set32(&b[pe.optionalOffset + 60], pe.sectionTable + 40); },
+     "section table ends behind"},
+    {__LINE__, "headers reaching into the resources",
+     [](Bytes &b, const PeFile &pe) {
+         set32(&b[pe.optionalOffset + 60], rsrcPointer(b, pe) + 0x200);
+     },
+     "reach into the resource section"},
     {__LINE__, "named type whose name is beyond the section",
      [](Bytes &b, const PeFile &pe) { set32(&b[rsrcPointer(b, pe) + 16], 0xFFFFFFF0u); },
      "name lies outside"},
@@ -321,7 +340,7 @@ TEST_F(PeTest, DamagedLauncherIsRefusedWithAMessage)
     std::vector<Resource> resources;
     std::string why;
     ASSERT_TRUE(readPe(base, pe, resources, why));
-    writeText(path("app.ini"), "[launcher]\nappName = A\n");
+    writeText(path("app.ini"), "[launcher]\nappName = A\nmainClass = M\n");
     for (const Damage &d : damages) {
         SCOPED_TRACE(testing::Message() << d.name << " (line " << d.sourceLine << ")");
         Bytes damaged = base;
@@ -376,6 +395,70 @@ TEST_F(PeTest, ProgramsThatAreNoLauncherAreRefused)
         CliResult shown = runCli({"show", path("other.exe")});
         EXPECT_EQ(shown.code, 1);
         EXPECT_NE(shown.err.find("not a launcher"), std::string::npos) << shown.err;
+    }
+}
+
+// The base with count discardable sections added after its last, as an
+// unstripped build has them (.rsrc .reloc .debug_...): each filled with its
+// own byte so a move that loses or mixes them shows.
+Bytes withTrailingSections(const Bytes &base, int count)
+{
+    Bytes b = base;
+    PeFile pe;
+    std::vector<Resource> resources;
+    std::string why;
+    EXPECT_TRUE(readPe(b, pe, resources, why)) << why;
+    uint32_t fileAlign = get32(&b[pe.optionalOffset + 36]);
+    uint32_t sectionAlign = get32(&b[pe.optionalOffset + 32]);
+    uint32_t tableEnd = pe.sectionTable + 40 * pe.sectionCount;
+    EXPECT_LE(tableEnd + 40 * count, get32(&b[pe.optionalOffset + 60])) << "no room for headers";
+    const uint8_t *last = &b[tableEnd - 40];
+    uint32_t va =
+        alignUp(get32(last + 12) + std::max(get32(last + 8), get32(last + 16)), sectionAlign);
+    for (int i = 0; i < count; i++) {
+        // Large, so the rewritten file has to grow for each of them.
+        uint32_t size = alignUp(0x10000u * (uint32_t)(i + 1), fileAlign);
+        uint8_t *h = &b[tableEnd + 40 * i];
+        memset(h, 0, 40);
+        memcpy(h, ".debug_", 7);
+        h[7] = (uint8_t)('a' + i);
+        set32(h + 8, size);
+        set32(h + 12, va);
+        set32(h + 16, size);
+        set32(h + 20, (uint32_t)b.size());
+        set32(h + 36, 0x42000040); // discardable, readable, initialised data
+        b.resize(b.size() + size, (uint8_t)(0xA0 + i));
+        va = alignUp(va + size, sectionAlign);
+    }
+    set16(&b[pe.peOffset + 6], (uint32_t)(pe.sectionCount + count));
+    set32(&b[pe.optionalOffset + 56], va);
+    return b;
+}
+
+TEST_F(PeTest, SectionsBehindTheRelocationsMoveWhole)
+{
+    writeBytes(path("unstripped.exe"), withTrailingSections(baseLauncher(), 3));
+    writeText(path("app.ini"), "[launcher]\nappName = A\nmainClass = M\n[splash]\nbitmap = "
+                               "art.bmp\n");
+    CliResult r =
+        runCli({"build", path("app.ini"), "-o", path("out.exe"), "--base", path("unstripped.exe")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Bytes out;
+    ASSERT_TRUE(readFile(path("out.exe"), out));
+    PeFile pe;
+    std::vector<Resource> resources;
+    std::string why;
+    ASSERT_TRUE(readPe(out, pe, resources, why)) << why;
+    ASSERT_EQ(pe.sectionCount, 13);
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        const uint8_t *h = &out[pe.sectionTable + 40 * (10 + i)];
+        EXPECT_EQ(memcmp(h, ".debug_", 7), 0);
+        uint32_t size = get32(h + 16), at = get32(h + 20);
+        ASSERT_TRUE(inRange(out.size(), at, size));
+        EXPECT_EQ(size, 0x10000u * (i + 1));
+        EXPECT_TRUE(std::all_of(out.begin() + at, out.begin() + at + size,
+                                [&](uint8_t v) { return v == 0xA0 + i; }));
     }
 }
 
@@ -436,7 +519,9 @@ TEST_F(PeTest, EachManifestOptionWritesItsDeclarationAndShowReadsItBack)
     for (const ManifestCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "case at line " << c.sourceLine);
         Built built;
-        buildAndRead(std::string("[launcher]\nappName = A\n\n[manifest]\n") + c.section, built);
+        buildAndRead(std::string("[launcher]\nappName = A\nmainClass = M\n\n[manifest]\n") +
+                         c.section,
+                     built);
         std::string xml = manifestOf(built);
         EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", 0),
                   0u);
@@ -464,17 +549,18 @@ TEST_F(PeTest, ManifestOnlyWhenAskedForAndKeptWithoutTheSection)
     for (const char *section : nothing) {
         SCOPED_TRACE(section);
         Built built;
-        buildAndRead(std::string("[launcher]\nappName = A\n") + section, built);
+        buildAndRead(std::string("[launcher]\nappName = A\nmainClass = M\n") + section, built);
         EXPECT_EQ(manifestOf(built), "");
         EXPECT_EQ(runCli({"show", path("out.exe")}).out.find("[manifest]"), std::string::npos);
     }
     // Rebuilt from a launcher with a manifest: no section keeps it, an empty one drops it.
     Built first;
-    buildAndRead("[launcher]\nappName = A\n[manifest]\nutf8 = 1\n", first);
+    buildAndRead("[launcher]\nappName = A\nmainClass = M\n[manifest]\nutf8 = 1\n", first);
     const struct {
         const char *ini;
         bool kept;
-    } rebuilds[] = {{"[launcher]\nappName = B\n", true}, {"[manifest]\n", false}};
+    } rebuilds[] = {{"[launcher]\nappName = B\nmainClass = M\n", true},
+                    {"[launcher]\nmainClass = M\n[manifest]\n", false}};
     for (const auto &r : rebuilds) {
         writeText(path("again.ini"), r.ini);
         ASSERT_EQ(

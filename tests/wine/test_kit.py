@@ -182,7 +182,9 @@ class WindowsKitTests(KitCase):
         return done.returncode, done.stdout.replace(b"\r\n", b"\n"), done.stderr
 
     def test_windows_build_makes_the_same_launcher_and_shows_it_alike(self):
-        out = self.work / "from-windows.exe"
+        # The same name, which the version information holds.
+        out = self.work / "windows" / self.exe.name
+        out.parent.mkdir(exist_ok=True)
         code, _, err = self.wine_kit("build", harness.to_win(self.ini), "-o", harness.to_win(out),
                                      "--base", harness.to_win(harness.dist_dir() / "launcher.exe"))
         self.assertEqual(code, 0, err)

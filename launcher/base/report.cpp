@@ -1,10 +1,8 @@
-#include "frame/report.h"
+#include "base/report.h"
 
-#include "frame/config.h"
-#include "frame/config_text.h"
-#include "frame/text.h"
-#include "splash/splash.h"
-#include "splash/watch.h"
+#include "base/config.h"
+#include "base/config_text.h"
+#include "base/text.h"
 
 #include <stdlib.h>
 
@@ -20,12 +18,20 @@ void reportFatal(UINT messageId, const char *placeholder, const char *value)
     showFatalMessage(text);
 }
 
-// The watch is stopped and the splash hidden before the box runs its own
+void reportInternalError(InternalError code)
+{
+    char digits[12];
+    TextBuilder text;
+    builderInit(&text, digits, sizeof digits);
+    builderAppendDecimal(&text, (unsigned)code);
+    reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", digits);
+}
+
+// The clean-ups (the watch, the splash) run before the box runs its own
 // message loop. Returns the button pressed.
 static int showEndMessage(const char *text, UINT buttons)
 {
-    stopStartupWatch();
-    showSplashWindow(0);
+    runExitCleanups(true);
     char title[PATH_CAPACITY];
     readTextItem(MSG_ERROR_TITLE, title, sizeof title);
     return MessageBoxA(0, text, title, buttons | MB_ICONERROR);
@@ -143,8 +149,7 @@ static INT_PTR CALLBACK errorDialogProc(HWND dialog, UINT message, WPARAM wParam
 
 void showErrorLogDialog(HANDLE logFile)
 {
-    stopStartupWatch();
-    showSplashWindow(0);
+    runExitCleanups(true);
     logTextHandle = logFile;
     DialogBoxParamA(launcherInstance, MAKEINTRESOURCEA(IDD_ERROR_LOG), 0, errorDialogProc, 0);
     ExitProcess(1);
@@ -152,6 +157,6 @@ void showErrorLogDialog(HANDLE logFile)
 
 void finishLauncher()
 {
-    stopStartupWatch();
+    runExitCleanups(false);
     ExitProcess(0);
 }

@@ -33,11 +33,21 @@ bool textIsUtf8();
 // boundary: a lead byte whose continuation bytes lie past n is left out.
 size_t utf8CutLength(const char *s, size_t n);
 
+// How many of the n bytes of s fit in room bytes: all of them, or a cut that
+// never splits a character while texts are UTF-8.
+size_t fittingLength(const char *s, size_t n, size_t room);
+
 void builderInit(TextBuilder *b, char *buffer, size_t capacity);
 void builderAppend(TextBuilder *b, const char *s);
 void builderAppendN(TextBuilder *b, const char *s, size_t n);
 void builderAppendChar(TextBuilder *b, char c);
 void builderAppendDecimal(TextBuilder *b, unsigned value);
+
+// For a reader that writes in place (a string-table read, say): the free
+// tail of the text and its room, terminator included. builderTookTail then
+// takes the n bytes written there; cut marks the text as overflowed.
+char *builderTail(TextBuilder *b, size_t *room);
+void builderTookTail(TextBuilder *b, size_t n, bool cut);
 
 // Walks a ";"-separated list, skipping empty entries. Keeps its own position,
 // so several lists can be walked at once.

@@ -1,7 +1,7 @@
-#include "frame/config.h"
+#include "base/config.h"
 
-#include "frame/config_text.h"
-#include "frame/text.h"
+#include "base/config_text.h"
+#include "base/text.h"
 
 HINSTANCE launcherInstance;
 

@@ -1,4 +1,4 @@
-#include "frame/text.h"
+#include "base/text.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -29,8 +29,7 @@ size_t utf8CutLength(const char *s, size_t n)
     return n; // only continuation bytes: no lead to keep whole
 }
 
-// How many of n bytes a cut to room bytes keeps.
-static size_t cutLength(const char *s, size_t n, size_t room)
+size_t fittingLength(const char *s, size_t n, size_t room)
 {
     if (n <= room)
         return n;
@@ -42,7 +41,7 @@ bool copyTextN(char *dst, size_t cap, const char *src, size_t n)
     if (cap == 0)
         return false;
     bool fits = n < cap;
-    size_t count = cutLength(src, n, cap - 1);
+    size_t count = fittingLength(src, n, cap - 1);
     memmove(dst, src, count);
     dst[count] = 0;
     return fits;
@@ -82,12 +81,33 @@ void builderAppendN(TextBuilder *b, const char *s, size_t n)
         return;
     size_t room = b->capacity - 1 - b->length;
     if (n > room) {
-        n = cutLength(s, n, room);
+        n = fittingLength(s, n, room);
         b->overflow = true;
     }
     memmove(b->text + b->length, s, n);
     b->length += n;
     b->text[b->length] = 0;
+}
+
+char *builderTail(TextBuilder *b, size_t *room)
+{
+    *room = b->capacity - b->length;
+    return b->text + b->length;
+}
+
+void builderTookTail(TextBuilder *b, size_t n, bool cut)
+{
+    size_t room = b->capacity - b->length;
+    if (room == 0)
+        return;
+    if (n > room - 1) {
+        n = room - 1;
+        cut = true;
+    }
+    b->length += n;
+    b->text[b->length] = 0;
+    if (cut)
+        b->overflow = true;
 }
 
 void builderAppend(TextBuilder *b, const char *s)

@@ -1,6 +1,6 @@
-#include "frame/config_text.h"
+#include "base/config_text.h"
 
-#include "frame/text.h"
+#include "base/text.h"
 
 #include <limits.h>
 #include <string.h>
@@ -44,16 +44,20 @@ uint32_t parseColor(const char *text)
 
 void substitutePlaceholder(char *text, size_t cap, const char *name, const char *value)
 {
-    if (!*name)
+    if (!*name || cap == 0)
         return;
     char *at = strstr(text, name);
     if (!at)
         return;
-    char rest[PATH_CAPACITY];
-    copyText(rest, sizeof rest, at + strlen(name));
-    *at = 0;
-    appendText(text, cap, value);
-    appendText(text, cap, rest);
+    // Rebuilt in place, so the text may be of any capacity: the rest moves
+    // to its new start first, then the value fills the gap before it.
+    size_t prefix = (size_t)(at - text);
+    const char *rest = at + strlen(name);
+    size_t valueKept = fittingLength(value, strlen(value), cap - 1 - prefix);
+    size_t restKept = fittingLength(rest, strlen(rest), cap - 1 - prefix - valueKept);
+    memmove(text + prefix + valueKept, rest, restKept);
+    memcpy(text + prefix, value, valueKept);
+    text[prefix + valueKept + restKept] = 0;
 }
 
 const char *argumentTailOf(const char *commandLine)

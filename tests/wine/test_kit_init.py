@@ -1,0 +1,86 @@
+"""A new application from nothing: `strix-kit init`, `strix-kit build`, and
+the launcher starts the application under Wine with today's Java."""
+
+import shutil
+import subprocess
+import tempfile
+from pathlib import Path
+
+import harness
+from cases import LauncherCase
+
+KIT = harness.dist_dir() / "strix-kit"
+KIT_EXE = harness.dist_dir() / "windows" / "strix-kit.exe"
+OPENJDK_17 = b'openjdk version "17.0.3" 2022-04-19\nOpenJDK Runtime Environment (build 17.0.3+7)\n'
+MAIN_CLASS = "org.harbor.ledger.Main"
+
+
+class KitInitTests(LauncherCase):
+    @classmethod
+    def setUpClass(cls):
+        harness.setup()
+        cls.work = Path(tempfile.mkdtemp(prefix="kit-init-", dir=harness.TMP))
+        cls.ini = cls.work / "harbor.ini"
+        cls.exe = cls.work / "HarborLedger.exe"
+        for args in (["init", cls.ini, "--name", "Harbor Ledger", "--main-class", MAIN_CLASS],
+                     ["build", cls.ini, "-o", cls.exe, "--base",
+                      harness.dist_dir() / "launcher.exe"]):
+            done = subprocess.run([str(KIT)] + [str(a) for a in args], capture_output=True,
+                                  text=True)
+            if done.returncode != 0:
+                raise AssertionError(f"strix-kit {args[0]} failed:\n{done.stderr}")
+            if args[0] == "build" and done.stderr:
+                raise AssertionError("strix-kit build warned:\n" + done.stderr)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def new_app(self):
+        app = self.app(source=self.exe, exe_name="HarborLedger.exe")
+        app.path("lib").mkdir()
+        app.path("lib", "harbor-ledger.jar").write_bytes(b"PK")
+        return app
+
+    def test_the_application_starts_with_java_17_in_java_home(self):
+        app = self.new_app()
+        runtime = Path(tempfile.mkdtemp(prefix="jdk17-", dir=harness.TMP))
+        self.addCleanup(shutil.rmtree, runtime, True)
+        java = app.add_java(home_rel=runtime, version_out=OPENJDK_17)
+        result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
+        self.assertEndedQuietly(result)
+        (run,) = java.app_runs()
+        argv = run["argv"]
+        self.assertEqual(Path(argv[0].replace("\\", "/")).name.lower(), "javaw.exe")
+        self.assertEqual(argv[-1], MAIN_CLASS)
+        self.assertEqual(argv[argv.index("-classpath") + 1],
+                         app.dir_win.lower() + "\\lib\\harbor-ledger.jar;")
+
+    def test_a_runtime_bundled_beside_the_launcher_comes_first(self):
+        app = self.new_app()
+        bundled = app.add_java(home_rel="jre", version_out=OPENJDK_17)
+        elsewhere = Path(tempfile.mkdtemp(prefix="jdk17-", dir=harness.TMP))
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        other = app.add_java(home_rel=elsewhere, version_out=OPENJDK_17)
+        result = app.run(env={"JAVA_HOME": other.home_win}, dialog="ok")
+        self.assertEndedQuietly(result)
+        self.assertEqual(len(bundled.app_runs()), 1)
+        self.assertEqual(other.app_runs(), [])
+
+    def test_the_windows_kit_reads_and_writes_names_in_any_script(self):
+        folder = self.work / "Hafen-Büro 港口"
+        folder.mkdir(exist_ok=True)
+        ini = folder / "Gästebuch-港口.ini"
+        out = folder / "Gästebuch-港口.exe"
+        for args in (["init", ini, "--name", "Gästebuch 港口"], ["build", ini, "-o", out,
+                                                                "--base", harness.dist_dir() /
+                                                                "launcher.exe"]):
+            arguments = [harness.to_win(a) if isinstance(a, Path) else a for a in args]
+            done = subprocess.run(["wine", str(KIT_EXE)] + arguments,
+                                  env=harness.wine_env(), cwd=harness.TMP,
+                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            self.assertEqual(done.returncode, 0, done.stderr.decode("utf-8", "replace"))
+        self.assertTrue(out.exists())
+        shown = subprocess.run([str(KIT), "show", str(out)], capture_output=True, text=True,
+                               check=True)
+        self.assertIn("\nappName = Gästebuch 港口\n", shown.stdout)

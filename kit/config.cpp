@@ -334,10 +334,8 @@ struct KeyRule {
     bool (*check)(const IniEntry &e, std::vector<Problem> &problems);
 };
 static const KeyRule keyRules[] = {
-    {ITEM_CLASSPATH, checkClasspath},
-    {ITEM_JVM_SEARCH_SEQUENCE, checkSearchSequence},
-    {ITEM_JAVA_DOWNLOAD_URL, checkDownloadUrl},
-    {ITEM_JAVA_ARCHITECTURE, checkArchitecture},
+    {ITEM_CLASSPATH, checkClasspath},           {ITEM_JVM_SEARCH_SEQUENCE, checkSearchSequence},
+    {ITEM_JAVA_DOWNLOAD_URL, checkDownloadUrl}, {ITEM_JAVA_ARCHITECTURE, checkArchitecture},
     {ITEM_SINGLE_INSTANCE, checkInstanceName},
 };
 

@@ -1,7 +1,7 @@
 #include "jvm/home_rules.h"
 
-#include "files/path_rules.h"
 #include "base/text.h"
+#include "files/path_rules.h"
 
 #include <string.h>
 

@@ -141,7 +141,8 @@ TEST_F(ConfigTest, ValuesTheLauncherReadsNarrowlyPass)
     };
     for (const char *value : values) {
         SCOPED_TRACE(value);
-        CliResult r = build(std::string("[launcher]\n") + value + "\n");
+        CliResult r =
+            build(std::string("[launcher]\nmainClass = org.kestrel.Main\n") + value + "\n");
         EXPECT_EQ(r.code, 0) << r.err;
         std::filesystem::remove(path("out.exe"));
     }

@@ -45,8 +45,11 @@ kit: $(KIT_BUILD)/CMakeCache.txt
 java:
 	java/build.sh
 
-java-check:
+# With the Java library's tests, the JDK reads a launcher holding a jar, signed
+# and unsigned.
+java-check: win kit
 	java/build.sh test
+	tests/kit/single_file_java.sh
 
 $(HOST_BUILD)/CMakeCache.txt:
 	cmake -S tests/host -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug

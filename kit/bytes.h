@@ -53,6 +53,15 @@ inline uint32_t alignUp(uint32_t value, uint32_t alignment)
     return alignment ? (value + alignment - 1) / alignment * alignment : value;
 }
 
+// The value of a hexadecimal digit, or -1.
+inline int hexDigitValue(char32_t c)
+{
+    return c >= '0' && c <= '9'   ? (int)(c - '0')
+           : c >= 'a' && c <= 'f' ? (int)(c - 'a' + 10)
+           : c >= 'A' && c <= 'F' ? (int)(c - 'A' + 10)
+                                  : -1;
+}
+
 // UTF-8 to UTF-16; false on a malformed sequence.
 bool utf8ToUtf16(const std::string &in, std::u16string &out);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.

@@ -11,6 +11,7 @@
 #include "config.h"
 #include "files.h"
 #include "kit.h"
+#include "sign.h"
 #include "starter.h"
 
 enum { EXIT_DONE = 0, EXIT_UNUSABLE = 1, EXIT_WRONG = 2 };
@@ -19,12 +20,15 @@ static const char usageText[] =
     "usage: strix-kit init [NEW.ini] [--name NAME] [--main-class CLASS] [--min-java VERSION]\n"
     "       strix-kit build CONFIG.ini -o OUT.exe [--base LAUNCHER.exe]\n"
     "       strix-kit show LAUNCHER.exe\n"
+    "       strix-kit sign LAUNCHER.exe -- SIGNING-COMMAND... (with {in} and {out})\n"
     "\n"
     "init   writes a commented starter INI for today's Java (to NEW.ini, which must not\n"
     "       exist, or to standard output) and a splash bitmap and icon beside it\n"
     "build  makes OUT.exe from the INI and a base launcher (default: the launcher.exe\n"
     "       beside the kit); a wrong INI is reported as FILE:LINE: and nothing is written\n"
-    "show   prints the configuration inside a launcher as an INI that builds it again\n";
+    "show   prints the configuration inside a launcher as an INI that builds it again\n"
+    "sign   runs the signing command so that a jar inside the launcher stays readable:\n"
+    "       {in} is the file to sign, {out} the file the command writes (none: in place)\n";
 
 static int usage(FILE *err)
 {
@@ -143,6 +147,14 @@ static bool writePicture(const std::string &folder, const char *name, const Byte
     return false;
 }
 
+static std::string lowerAscii(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return text;
+}
+
 static int init(int argc, char **argv, FILE *out, FILE *err)
 {
     StarterOptions options;
@@ -163,6 +175,12 @@ static int init(int argc, char **argv, FILE *out, FILE *err)
         } else {
             return usage(err);
         }
+    }
+    // A jar named after the application beside the INI goes inside the launcher.
+    std::string folder = folderOf(iniPath);
+    for (const std::string &jar : {options.name + ".jar", lowerAscii(options.name) + ".jar"}) {
+        if (options.jar.empty() && pathKind(folder.empty() ? jar : folder + "/" + jar) == PATH_FILE)
+            options.jar = jar;
     }
     std::string ini, why;
     if (!starterIni(options, ini, why)) {
@@ -192,7 +210,6 @@ static int init(int argc, char **argv, FILE *out, FILE *err)
         }
         fprintf(err, "wrote %s\n", iniPath.c_str());
     }
-    std::string folder = folderOf(iniPath);
     bool pictures = writePicture(folder, starterBitmapName, starterSplash(), err) &&
                     writePicture(folder, starterIconName, starterIcon(), err);
     return pictures ? EXIT_DONE : EXIT_UNUSABLE;
@@ -215,6 +232,8 @@ int runKit(int argc, char **argv, FILE *out, FILE *err)
     }
     if (command == "show" && argc == 3)
         return show(argv[2], out, err);
+    if (command == "sign" && argc >= 5 && std::string(argv[3]) == "--")
+        return signCommand(argv[2], std::vector<std::string>(argv + 4, argv + argc), err);
     if (command != "build")
         return usage(err);
     std::string ini, output, base;
@@ -234,9 +253,13 @@ int runKit(int argc, char **argv, FILE *out, FILE *err)
     if (ini.empty() || output.empty())
         return usage(err);
     if (base.empty()) {
-        // The launcher that ships beside the kit.
+        // The launcher that ships beside the kit, of the kind the INI asks for.
+        Bytes iniBytes;
+        bool console = readFile(ini, iniBytes) &&
+                       consoleWanted(std::string(iniBytes.begin(), iniBytes.end())) == 1;
+        std::string name = console ? "launcher-console.exe" : "launcher.exe";
         std::string self = folderOf(argv[0]);
-        base = self.empty() ? std::string("dist/launcher.exe") : self + "/launcher.exe";
+        base = self.empty() ? "dist/" + name : self + "/" + name;
     }
     return build(ini, output, base, err);
 }

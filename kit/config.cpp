@@ -1,5 +1,8 @@
 #include "config.h"
 
+#include "base/web_address.h"
+
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -36,7 +39,7 @@ struct VersionKey {
 static const VersionKey versionKeys[] = {
     {"productName", "ProductName"},         {"productVersion", "ProductVersion"},
     {"companyName", "CompanyName"},         {"legalCopyright", "LegalCopyright"},
-    {"fileDescription", "FileDescription"},
+    {"fileDescription", "FileDescription"}, {"trademarks", "LegalTrademarks"},
 };
 
 static bool parseInteger(const std::string &s, long long lo, long long hi, long long &value)
@@ -129,6 +132,12 @@ static bool validNumber(const std::string &value)
     return parseInteger(value, -2147483647LL - 1, 2147483647LL, number);
 }
 
+// The launcher's own rule, so that it opens exactly what the kit let through.
+static bool validWebAddress(const std::string &value)
+{
+    return isWebAddress(value.c_str());
+}
+
 // What a value of each kind must look like. A kind without a check takes
 // any text; a new item of a known kind needs nothing here.
 struct KindRule {
@@ -143,6 +152,8 @@ static const KindRule kindRules[] = {
      "a colour: three numbers 0..255 separated by commas, such as 102,102,0"},
     {CONFIG_KIND_VERSION, validJavaVersion,
      "a Java version: dotted numbers such as 1.8, 11 or 1.4.1_02"},
+    {CONFIG_KIND_URL, validWebAddress,
+     "a web address that starts with http:// or https://, without blanks"},
 };
 
 static const KindRule *kindRule(ConfigKind kind)
@@ -209,6 +220,29 @@ static bool checkText(const KitConfig &config, const IniEntry &e, const std::str
     return true;
 }
 
+// Keys of [launcher] that are not items: what the kit puts around the
+// string table.
+static bool readBuildKey(const IniEntry &e, const std::string &baseDir, KitConfig &config,
+                         std::vector<Problem> &problems)
+{
+    if (e.key == "jar") {
+        if (!e.value.empty()) {
+            config.jarPath = joinPath(baseDir, e.value);
+            config.jarLine = e.line;
+        }
+        return true;
+    }
+    if (e.key != "console")
+        return false;
+    if (e.value == "0" || e.value == "1") {
+        config.console = e.value == "1";
+        config.consoleLine = e.line;
+    } else if (!e.value.empty()) {
+        problems.push_back({e.line, "console = " + e.value + ": expected 0 or 1"});
+    }
+    return true;
+}
+
 // A text the launcher reads through the ANSI code page loses what
 // Windows-1252 lacks, unless the manifest asks for UTF-8.
 static void warnOutside1252(KitConfig &config, const IniEntry &e, const std::u16string &wide)
@@ -222,6 +256,11 @@ static void warnOutside1252(KitConfig &config, const IniEntry &e, const std::u16
                                "add [manifest] utf8 = 1 to keep them"});
 }
 
+static bool oneOf(char c, const char *letters)
+{
+    return c && strchr(letters, c);
+}
+
 // classpath: each entry a kind letter, 0 or 1 and the path; X0 and X1 stand
 // alone.
 static bool checkClasspath(const IniEntry &e, std::vector<Problem> &problems)
@@ -232,10 +271,10 @@ static bool checkClasspath(const IniEntry &e, std::vector<Problem> &problems)
             continue;
         if (entry[0] == 'X' && entry.size() > 2 && (entry[1] == '0' || entry[1] == '1'))
             text = "classpath entry '" + entry + "': X" + entry[1] + " takes no path";
-        else if (entry.size() >= 2 && strchr("DASE", entry[0]) &&
+        else if (entry.size() >= 2 && oneOf(entry[0], "DASE") &&
                  (entry[1] == '0' || entry[1] == '1'))
             continue;
-        else if (strchr("DASEX", entry[0]))
+        else if (oneOf(entry[0], "DASEX"))
             text = "classpath entry '" + entry + "': the kind letter " + entry[0] +
                    " must be followed by 1 (required) or 0 (optional)";
         else
@@ -263,8 +302,8 @@ static bool looksLikeVariable(const std::string &entry)
 static bool checkSearchSequence(const IniEntry &e, std::vector<Problem> &problems)
 {
     for (const std::string &entry : listEntries(e.value)) {
-        bool named = entry.size() > 1 && strchr("EAR", entry[0]);
-        bool single = entry.size() == 1 && strchr("SYV", entry[0]);
+        bool named = entry.size() > 1 && oneOf(entry[0], "EAR");
+        bool single = entry.size() == 1 && oneOf(entry[0], "SYV");
         if (named || single)
             continue;
         std::string hint = looksLikeVariable(entry)
@@ -278,33 +317,6 @@ static bool checkSearchSequence(const IniEntry &e, std::vector<Problem> &problem
         return false;
     }
     return true;
-}
-
-static bool startsWithNoCase(const std::string &s, const char *prefix)
-{
-    size_t n = strlen(prefix);
-    if (s.size() < n)
-        return false;
-    for (size_t i = 0; i < n; i++) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z')
-            c = (char)(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-// javaDownloadUrl: the launcher opens nothing but a web address, and ignores
-// any other.
-static bool checkDownloadUrl(const IniEntry &e, std::vector<Problem> &problems)
-{
-    for (const char *scheme : {"http://", "https://"})
-        if (startsWithNoCase(e.value, scheme) && e.value.size() > strlen(scheme))
-            return true;
-    problems.push_back({e.line, e.key + " = " + e.value + ": expected a web address",
-                        "write an address starting with http:// or https://"});
-    return false;
 }
 
 // javaArchitecture: any other value would accept both.
@@ -334,16 +346,19 @@ struct KeyRule {
     bool (*check)(const IniEntry &e, std::vector<Problem> &problems);
 };
 static const KeyRule keyRules[] = {
-    {ITEM_CLASSPATH, checkClasspath},           {ITEM_JVM_SEARCH_SEQUENCE, checkSearchSequence},
-    {ITEM_JAVA_DOWNLOAD_URL, checkDownloadUrl}, {ITEM_JAVA_ARCHITECTURE, checkArchitecture},
+    {ITEM_CLASSPATH, checkClasspath},
+    {ITEM_JVM_SEARCH_SEQUENCE, checkSearchSequence},
+    {ITEM_JAVA_ARCHITECTURE, checkArchitecture},
     {ITEM_SINGLE_INSTANCE, checkInstanceName},
 };
 
-static void readLauncher(const IniSection &section, KitConfig &config,
+static void readLauncher(const IniSection &section, const std::string &baseDir, KitConfig &config,
                          std::vector<Problem> &problems)
 {
     config.launcherLine = section.line;
     for (const IniEntry &e : section.entries) {
+        if (readBuildKey(e, baseDir, config, problems))
+            continue;
         const ConfigItemRow *item = nullptr;
         for (const ConfigItemRow &row : configItemRows) {
             if (e.key == row.key)
@@ -441,6 +456,27 @@ static void readSplash(const IniSection &section, const std::string &baseDir, Ki
     }
 }
 
+// A Windows language id in four hexadecimal digits, such as 0409 (English,
+// United States); 0000 is neutral.
+static void readVersionLanguage(const IniEntry &e, KitConfig &config,
+                                std::vector<Problem> &problems)
+{
+    unsigned language = 0;
+    bool ok = e.value.size() == 4;
+    for (char c : e.value) {
+        int digit = hexDigitValue((unsigned char)c);
+        ok = ok && digit >= 0;
+        language = language * 16 + (unsigned)(digit < 0 ? 0 : digit);
+    }
+    if (!ok) {
+        problems.push_back({e.line, "language = " + e.value +
+                                        ": expected a language id of four hexadecimal digits, "
+                                        "such as 0409"});
+        return;
+    }
+    config.version.language = (uint16_t)language;
+}
+
 static void readVersion(const IniSection &section, KitConfig &config,
                         std::vector<Problem> &problems)
 {
@@ -451,11 +487,15 @@ static void readVersion(const IniSection &section, KitConfig &config,
             if (e.key == k.key)
                 key = &k;
         }
+        if (e.key == "language") {
+            readVersionLanguage(e, config, problems);
+            continue;
+        }
         if (!key) {
             problems.push_back({e.line, "unknown key '" + e.key +
                                             "' in [version] (productName, "
                                             "productVersion, companyName, legalCopyright, "
-                                            "fileDescription)"});
+                                            "fileDescription, trademarks, language)"});
             continue;
         }
         // Version texts are stored in UTF-16 and read as such.
@@ -616,7 +656,7 @@ void configFromIni(const IniDocument &doc, const std::string &baseDir, KitConfig
             readManifestSection(section, config, problems);
     for (const IniSection &section : doc.sections) {
         if (section.name == "launcher")
-            readLauncher(section, config, problems);
+            readLauncher(section, baseDir, config, problems);
         else if (section.name == "messages")
             readMessages(section, config, problems);
         else if (section.name == "splash")
@@ -636,6 +676,22 @@ void configFromIni(const IniDocument &doc, const std::string &baseDir, KitConfig
         p.wholeFile = true;
         config.warnings.push_back(p);
     }
+}
+
+int consoleWanted(const std::string &iniText)
+{
+    IniDocument doc;
+    std::vector<Problem> ignored;
+    parseIni(iniText, doc, ignored);
+    for (const IniSection &section : doc.sections) {
+        if (section.name != "launcher")
+            continue;
+        for (const IniEntry &e : section.entries) {
+            if (e.key == "console" && (e.value == "0" || e.value == "1"))
+                return e.value == "1";
+        }
+    }
+    return -1;
 }
 
 // key = value, or a comment saying why the value cannot be written.
@@ -678,6 +734,11 @@ std::string iniFromResources(const StringMap &texts, const VersionInfo *version,
             auto it = version->strings.find(asciiToUtf16(k.stringName));
             if (it != version->strings.end())
                 out += iniLine(k.key, it->second, false, unwritable);
+        }
+        if (version->language) {
+            char language[5];
+            snprintf(language, sizeof language, "%04x", version->language);
+            out += std::string("language = ") + language + "\n";
         }
     }
     return out;

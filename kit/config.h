@@ -42,7 +42,18 @@ struct KitConfig {
     // when nothing is asked for); without one it is kept.
     bool hasManifest = false;
     ManifestOptions manifest;
+    // [launcher] jar: the application's jar, appended after the image;
+    // empty keeps the base's jar, if it holds one.
+    std::string jarPath;
+    int jarLine = 0;
+    // [launcher] console: the kind of launcher asked for, -1 when not said.
+    int console = -1;
+    int consoleLine = 0;
 };
+
+// The console key of an INI text, without checking anything else: -1 when
+// absent, else 0 or 1. The command line picks its default base by it.
+int consoleWanted(const std::string &iniText);
 
 // Checks the document and fills config; baseDir is where relative splash
 // paths start. Every problem is added.

@@ -195,7 +195,17 @@ bool createNewFile(const std::string &path, const Bytes &data, std::string &why,
     return written;
 }
 
+bool removeFile(const std::string &path)
+{
+    return DeleteFileW(wide(path).c_str()) != 0;
+}
+
 #else
+
+bool removeFile(const std::string &path)
+{
+    return unlink(path.c_str()) == 0;
+}
 
 bool readFile(const std::string &path, Bytes &out, std::string *why)
 {

@@ -30,6 +30,9 @@ bool replaceFile(const std::string &path, const Bytes &data, bool executable, st
 // dangling link too) or cannot be written, with the system's reason.
 bool createNewFile(const std::string &path, const Bytes &data, std::string &why, bool &existed);
 
+// Removes the file; false when it could not be removed (or was not there).
+bool removeFile(const std::string &path);
+
 // The folder part of a path ("" for a bare name) and the name part.
 std::string folderOf(const std::string &path);
 std::string fileNameOf(const std::string &path);

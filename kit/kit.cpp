@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "files.h"
+#include "overlay.h"
 #include "pe_resources.h"
 #include "resource_formats.h"
 
@@ -51,6 +52,54 @@ static void settleSplashSize(KitConfig &config, int width, int height,
                                     side.side + " " + std::to_string(side.actual)});
         }
     }
+}
+
+enum { OPTIONAL_SUBSYSTEM_OFFSET = 68, SUBSYSTEM_WINDOWS_CUI = 3 };
+
+static bool isConsoleLauncher(const PeFile &pe)
+{
+    return get16(&pe.bytes[pe.optionalOffset + OPTIONAL_SUBSYSTEM_OFFSET]) == SUBSYSTEM_WINDOWS_CUI;
+}
+
+// Whether a classpath names an entry of kind X (this executable).
+static bool namesSelfEntry(const std::u16string &classpath)
+{
+    for (size_t start = 0; start < classpath.size();) {
+        size_t end = classpath.find(u';', start);
+        if (end == std::u16string::npos)
+            end = classpath.size();
+        if (end > start && classpath[start] == u'X')
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The jar the output holds: the INI's, else the base's. X1 goes first in
+// the classpath unless it names an X entry itself.
+static void settleJar(KitConfig &config, const Bytes &base, const Overlay &overlay, Bytes &jar,
+                      std::vector<Problem> &problems)
+{
+    jar.clear();
+    if (!config.jarPath.empty()) {
+        std::string why;
+        if (!readFile(config.jarPath, jar))
+            problems.push_back({config.jarLine, "cannot read the jar " + config.jarPath});
+        else if (!checkJar(jar, why))
+            problems.push_back({config.jarLine, config.jarPath + ": " + why});
+        if (!problems.empty())
+            return;
+    } else {
+        jar = jarOfOverlay(base, overlay);
+    }
+    std::u16string &classpath = config.texts[ITEM_CLASSPATH];
+    if (!jar.empty() && !namesSelfEntry(classpath)) {
+        classpath = u"X1;" + classpath;
+        if (!config.itemLines.count(ITEM_CLASSPATH))
+            config.itemLines[ITEM_CLASSPATH] = config.jarLine;
+    }
+    if (classpath.empty())
+        config.texts.erase(ITEM_CLASSPATH);
 }
 
 static bool replaceIcon(std::vector<Resource> &resources, const Bytes &group,
@@ -133,6 +182,18 @@ KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, co
     // Only with a readable bitmap can its size be compared.
     if (config.bitmapPath.empty() || !bitmap.empty())
         settleSplashSize(config, width, height, problems);
+    Overlay overlay;
+    if (!readOverlay(base, overlay, why)) {
+        why = "the base launcher " + why;
+        return KIT_BAD_BASE;
+    }
+    Bytes jar;
+    settleJar(config, base, overlay, jar, problems);
+    if (config.console >= 0 && config.console != (int)isConsoleLauncher(pe))
+        problems.push_back(
+            {config.consoleLine, std::string("console = ") + (config.console ? "1" : "0") +
+                                     ", but the base is a " + (config.console ? "GUI" : "console") +
+                                     " launcher"});
     if (!problems.empty())
         return KIT_BAD_CONFIG;
 
@@ -178,10 +239,15 @@ KitStatus makeLauncher(const std::string &iniText, const std::string &iniDir, co
     }
     if (!rebuildPe(pe, resources, output, why))
         return KIT_BAD_BASE;
+    // The rebuilt image ends with its last section; the jar follows it.
+    if (!jar.empty())
+        appendJar(output, jar);
     // What was written must read back.
     PeFile check;
     std::vector<Resource> again;
-    if (!readPe(output, check, again, why) || again.size() != resources.size()) {
+    Overlay written;
+    if (!readPe(output, check, again, why) || again.size() != resources.size() ||
+        !readOverlay(output, written, why) || written.hasJar != !jar.empty()) {
         why = "internal: the output does not read back (" + why + ")";
         return KIT_BAD_BASE;
     }
@@ -228,6 +294,19 @@ bool showLauncher(const Bytes &exe, std::string &ini, std::vector<std::string> &
         note += "# name files here (bitmap = ..., icon = ...) to replace them, or build with\n"
                 "# --base pointing at this launcher to keep them\n";
     ini = iniFromResources(texts, versionResource ? &version : nullptr, note, unwritable);
+    // What the kit put around the string table, said in [launcher].
+    std::string build = isConsoleLauncher(pe)
+                            ? "# a console launcher\nconsole = 1\n"
+                            : "# a GUI launcher (console = 1 builds a console one)\n";
+    Overlay overlay;
+    if (!readOverlay(exe, overlay, why))
+        return false;
+    if (overlay.hasJar)
+        build += "# it holds a jar of " + std::to_string(jarOfOverlay(exe, overlay).size()) +
+                 " bytes: build --base keeps it, jar = FILE replaces it\n";
+    if (overlay.isSigned)
+        build += "# it is signed; a build drops the signature (strix-kit sign signs again)\n";
+    ini.insert(ini.find('\n') + 1, build);
     const Resource *manifest = findResource(resources, resId(RT_MANIFEST_ID), resId(1));
     ManifestOptions options;
     if (manifest && !readManifest(manifest->data, options, why))

@@ -21,6 +21,8 @@ enum {
     STATUS_TOP = 276,
     BMP_FILE_HEADER_SIZE = 14,
     BMP_INFO_HEADER_SIZE = 40,
+    ICO_HEADER_SIZE = 6,
+    ICO_ENTRY_SIZE = 16,
 };
 
 struct Rgb {
@@ -54,9 +56,25 @@ static std::string classFromName(const std::string &name)
     return "com.example." + (package.empty() ? std::string("app") : package) + ".Main";
 }
 
+// With a jar beside the INI, the launcher is the one file to ship.
+static std::string classpathLines(const StarterOptions &o)
+{
+    if (o.jar.empty())
+        return "; Every .jar and .zip in lib beside the launcher; the launcher says so when\n"
+               "; the folder is missing or empty.\n"
+               "classpath = S1.\\lib;\n";
+    return "; The application's jar, found beside this INI, goes inside the launcher,\n"
+           "; which is then the one file to ship (it comes first in the classpath).\n"
+           "jar = " +
+           iniValue(o.jar) +
+           "\n"
+           "; Archives in lib beside the launcher, if there are any.\n"
+           "classpath = S0.\\lib;\n";
+}
+
 bool starterIni(const StarterOptions &o, std::string &ini, std::string &why)
 {
-    for (const std::string *value : {&o.name, &o.mainClass, &o.minJava}) {
+    for (const std::string *value : {&o.name, &o.mainClass, &o.minJava, &o.jar}) {
         if (value->find_first_of("\r\n") != std::string::npos) {
             why = "an option holds a line break";
             return false;
@@ -83,11 +101,7 @@ bool starterIni(const StarterOptions &o, std::string &ini, std::string &why)
           "\n"
           "; The class whose main runs (\"mainClass =\" with nothing after it names none).\n"
           "mainClass = " +
-          mainClass +
-          "\n"
-          "; Every .jar and .zip in lib beside the launcher; the launcher says so when\n"
-          "; the folder is missing or empty.\n"
-          "classpath = S1.\\lib;\n"
+          mainClass + "\n" + classpathLines(o) +
           "; Where Java is looked for, in order: a runtime bundled in jre beside the\n"
           "; launcher, JAVA_HOME, the runtimes today's installers record, those of\n"
           "; Java 1.x, then java.exe on the path.\n"
@@ -278,7 +292,7 @@ Bytes starterIcon()
     put16(out, 0);
     put16(out, 1); // an icon
     put16(out, (uint32_t)count);
-    size_t offset = 6 + 16 * count;
+    size_t offset = ICO_HEADER_SIZE + ICO_ENTRY_SIZE * count;
     for (size_t i = 0; i < count; i++) {
         out.push_back((uint8_t)sizes[i]);
         out.push_back((uint8_t)sizes[i]);

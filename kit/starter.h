@@ -11,6 +11,8 @@ struct StarterOptions {
     std::string name = "MyApp";
     std::string mainClass; // empty: one made from the name
     std::string minJava = "17";
+    // The application's jar beside the INI, by its file name; empty: none.
+    std::string jar;
 };
 
 // The names the INI gives its pictures, beside it.

@@ -1,5 +1,22 @@
 #include "version_info.h"
 
+#include <stdio.h>
+
+enum { UNICODE_CODE_PAGE = 1200 };
+
+// A string table's name: the language and the code page in hexadecimal.
+static uint16_t languageOfTable(const std::u16string &name)
+{
+    uint16_t language = 0;
+    for (size_t i = 0; i < 4 && i < name.size(); i++) {
+        int digit = hexDigitValue(name[i]);
+        if (digit < 0 || name.size() != 8)
+            return 0;
+        language = (uint16_t)(language * 16 + digit);
+    }
+    return language;
+}
+
 // One node of the version tree: length, value length, type, key, value,
 // children, each part on a four-byte boundary.
 static void beginNode(Bytes &out, size_t &start, uint16_t valueLength, uint16_t type,
@@ -42,8 +59,10 @@ Bytes buildVersionInfo(const VersionInfo &info)
     for (uint32_t v : fixed)
         put32(out, v);
     beginNode(out, fileInfo, 0, 1, "StringFileInfo");
-    // Language neutral, Unicode, as the string table.
-    beginNode(out, table, 0, 1, "000004b0");
+    // Unicode, as the string table; the language as given (0 neutral).
+    char tableName[9];
+    snprintf(tableName, sizeof tableName, "%04x04b0", info.language);
+    beginNode(out, table, 0, 1, tableName);
     for (const auto &entry : info.strings) {
         size_t node;
         padTo(out, 4);
@@ -60,7 +79,7 @@ Bytes buildVersionInfo(const VersionInfo &info)
     endNode(out, fileInfo);
     beginNode(out, varFile, 0, 1, "VarFileInfo");
     beginNode(out, var, 4, 0, "Translation");
-    put32(out, 0x04B00000);
+    put32(out, (UNICODE_CODE_PAGE << 16) | info.language);
     endNode(out, var);
     endNode(out, varFile);
     endNode(out, root);
@@ -122,6 +141,7 @@ bool readVersionInfo(const Bytes &d, VersionInfo &info, std::string &why)
                 VersionNode table;
                 if (!readNode(d, t, child.end, table))
                     return false;
+                info.language = languageOfTable(table.key);
                 for (size_t s = table.childrenBegin; s < table.end;) {
                     VersionNode str;
                     if (!readNode(d, s, table.end, str))

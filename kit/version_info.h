@@ -8,6 +8,9 @@
 
 struct VersionInfo {
     uint16_t parts[4];
+    // The strings' language (a Windows language id; 0 neutral), in the
+    // string table's name and the translation list.
+    uint16_t language;
     // key (CompanyName, ...) -> value
     std::map<std::u16string, std::u16string> strings;
 };

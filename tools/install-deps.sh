@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake make python3 g++ libgtest-dev clang libclang-rt-14-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
           wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick
-          junit5 default-jdk-headless)
+          junit5 default-jdk-headless osslsigncode openssl)
 
 missing=()
 for p in "${packages[@]}"; do

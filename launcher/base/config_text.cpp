@@ -76,22 +76,3 @@ const char *argumentTailOf(const char *commandLine)
         p++;
     return p;
 }
-
-static bool startsWithNoCase(const char *text, const char *prefix)
-{
-    for (; *prefix; text++, prefix++) {
-        char c = *text >= 'A' && *text <= 'Z' ? (char)(*text - 'A' + 'a') : *text;
-        if (c != *prefix)
-            return false;
-    }
-    return true;
-}
-
-bool isWebAddress(const char *text)
-{
-    static const char *const schemes[] = {"http://", "https://"};
-    for (const char *scheme : schemes)
-        if (startsWithNoCase(text, scheme) && text[strlen(scheme)] != 0)
-            return true;
-    return false;
-}

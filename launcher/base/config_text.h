@@ -21,8 +21,3 @@ void substitutePlaceholder(char *text, size_t cap, const char *name, const char 
 // and tabs, the program name (quoted up to the next quote, else up to the
 // first blank or tab) and the blanks and tabs after it are skipped.
 const char *argumentTailOf(const char *commandLine);
-
-// True for an address the launcher may hand to the shell to open: http://
-// or https:// (in any case) and at least one character after it. Anything
-// else could name a program or a document the shell would run.
-bool isWebAddress(const char *text);

@@ -2,6 +2,7 @@
 
 #include "base/config.h"
 #include "base/config_text.h"
+#include "base/notice.h"
 #include "base/text.h"
 
 #include <stdlib.h>
@@ -9,13 +10,27 @@
 // The standard-error file that the open error dialog shows.
 static HANDLE logTextHandle;
 
+// Each failure offers at most one page: where to get Java when none was
+// found, the application's support for the rest.
+[[noreturn]] static void endWithMessage(const char *text, UINT pageItem)
+{
+    runExitCleanups(true);
+    if (pageItem == ITEM_JAVA_DOWNLOAD_URL)
+        showNotice(text, pageItem, MSG_OPEN_DOWNLOAD_PAGE, true);
+    else
+        showNotice(text, pageItem, pageItem ? MSG_OPEN_SUPPORT_PAGE : 0);
+    ExitProcess(1);
+}
+
 void reportFatal(UINT messageId, const char *placeholder, const char *value)
 {
     char text[PATH_CAPACITY];
     readTextItem(messageId, text, sizeof text);
     if (placeholder)
         substitutePlaceholder(text, sizeof text, placeholder, value ? value : "");
-    showFatalMessage(text);
+    // No runtime found is not a fault the application's support can mend;
+    // a download page may.
+    endWithMessage(text, messageId == MSG_NO_JVM ? ITEM_JAVA_DOWNLOAD_URL : ITEM_SUPPORT_URL);
 }
 
 void reportInternalError(InternalError code)
@@ -27,51 +42,9 @@ void reportInternalError(InternalError code)
     reportFatal(MSG_INTERNAL_ERROR, "%ERROR_CODE%", digits);
 }
 
-// The clean-ups (the watch, the splash) run before the box runs its own
-// message loop. Returns the button pressed.
-static int showEndMessage(const char *text, UINT buttons)
-{
-    runExitCleanups(true);
-    char title[PATH_CAPACITY];
-    readTextItem(MSG_ERROR_TITLE, title, sizeof title);
-    return MessageBoxA(0, text, title, buttons | MB_ICONERROR);
-}
-
 void showFatalMessage(const char *text)
 {
-    showEndMessage(text, MB_OK);
-    ExitProcess(1);
-}
-
-// shell32 is loaded only here: linked in, it would be loaded (with what it
-// needs) at every start, which costs more than the rest of a start.
-static void openWithShell(const char *address)
-{
-    typedef HINSTANCE(WINAPI * ShellExecuteFunction)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
-    HMODULE shell = LoadLibraryA("shell32.dll");
-    if (!shell)
-        return;
-    ShellExecuteFunction execute =
-        (ShellExecuteFunction)(void (*)())GetProcAddress(shell, "ShellExecuteA");
-    if (execute)
-        execute(0, "open", address, 0, 0, SW_SHOWNORMAL);
-}
-
-void reportFatalOffering(UINT messageId, UINT questionId, const char *address)
-{
-    // Both texts whole, with room for the blank line between them.
-    char text[2 * PATH_CAPACITY + 2];
-    char part[PATH_CAPACITY];
-    TextBuilder box;
-    builderInit(&box, text, sizeof text);
-    readTextItem(messageId, part, sizeof part);
-    builderAppend(&box, part);
-    builderAppend(&box, "\n\n");
-    readTextItem(questionId, part, sizeof part);
-    builderAppend(&box, part);
-    if (showEndMessage(text, MB_YESNO) == IDYES)
-        openWithShell(address);
-    ExitProcess(1);
+    endWithMessage(text, ITEM_SUPPORT_URL);
 }
 
 static void centreDialog(HWND dialog)
@@ -150,13 +123,21 @@ static INT_PTR CALLBACK errorDialogProc(HWND dialog, UINT message, WPARAM wParam
 void showErrorLogDialog(HANDLE logFile)
 {
     runExitCleanups(true);
-    logTextHandle = logFile;
-    DialogBoxParamA(launcherInstance, MAKEINTRESOURCEA(IDD_ERROR_LOG), 0, errorDialogProc, 0);
+    if (CONSOLE_BUILD) {
+        char *text = readLogText(logFile, GetFileSize(logFile, 0));
+        if (text)
+            writeToStandardError(text);
+        free(text);
+    } else {
+        logTextHandle = logFile;
+        DialogBoxParamA(launcherInstance, MAKEINTRESOURCEA(IDD_ERROR_LOG), 0, errorDialogProc, 0);
+    }
+    offerPage(ITEM_SUPPORT_URL, MSG_OPEN_SUPPORT_PAGE);
     ExitProcess(1);
 }
 
-void finishLauncher()
+void finishLauncher(UINT exitCode)
 {
     runExitCleanups(false);
-    ExitProcess(0);
+    ExitProcess(exitCode);
 }

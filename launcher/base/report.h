@@ -19,23 +19,21 @@ enum InternalError {
     ERROR_OPTIONS_FILE_TOO_LONG = 12,     // longer than 8192 bytes
     ERROR_OPTIONS_LINE_TOO_LONG = 13,     // a line longer than 2047 characters
     ERROR_OPTIONS_QUOTE = 14,             // an option holding a double quote
+    ERROR_JAVA_WAIT_FAILED = 15,          // waiting for the Java process's end failed
 };
 
 #include "base/exit_cleanups.h"
 
 // Message box with message messageId, its first placeholder (if any)
-// replaced by value; exit code 1.
+// replaced by value; exit code 1. Every message but 1005 offers the support
+// page when one is configured (see base/notice.h).
 [[noreturn]] void reportFatal(UINT messageId, const char *placeholder = 0, const char *value = 0);
 [[noreturn]] void showFatalMessage(const char *text);
-// Message messageId, a blank line and the question questionId in a box with
-// Yes and No; Yes opens address (a web address) with the shell. Exit code 1
-// either way.
-[[noreturn]] void reportFatalOffering(UINT messageId, UINT questionId, const char *address);
 // Message 1013 with the code; exit code 1.
 [[noreturn]] void reportInternalError(InternalError code);
 
 // Dialog 101 with the whole text of the standard-error file; exit code 1.
 [[noreturn]] void showErrorLogDialog(HANDLE logFile);
 
-// The orderly end, exit code 0.
-[[noreturn]] void finishLauncher();
+// The orderly end: exit code 0, or the Java process's when it was waited for.
+[[noreturn]] void finishLauncher(UINT exitCode = 0);

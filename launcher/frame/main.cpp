@@ -3,6 +3,7 @@
 
 #include "base/config.h"
 #include "base/config_text.h"
+#include "base/notice.h"
 #include "base/report.h"
 #include "base/text.h"
 #include "files/tempfiles.h"
@@ -10,6 +11,10 @@
 #include "process/process.h"
 #include "splash/splash.h"
 #include "splash/watch.h"
+
+// The console build: no splash; Java shares the console and the standard
+// handles, and the launcher waits for it and passes its exit code on.
+static const bool consoleBuild = CONSOLE_BUILD != 0;
 
 // Owned by the main sequence for its run; static only to keep them off the
 // stack (the command line alone is 32 KiB).
@@ -31,27 +36,16 @@ static void reportNotStarted(const JvmLocation &location)
     }
 }
 
-// With a download address the user is offered the page; an address of
-// another kind is never handed to the shell.
-[[noreturn]] static void reportNoJvm()
-{
-    char address[PATH_CAPACITY];
-    readTextItem(ITEM_JAVA_DOWNLOAD_URL, address, sizeof address);
-    if (isWebAddress(address))
-        reportFatalOffering(MSG_NO_JVM, MSG_OPEN_DOWNLOAD_PAGE, address);
-    reportFatal(MSG_NO_JVM);
-}
-
 static void runMainSequence(int showCommand, const char *argumentTail)
 {
     if (bringUpRunningInstance())
         finishLauncher();
-    if (readNumberItem(ITEM_SHOW_SPLASH) != 0)
+    if (!consoleBuild && readNumberItem(ITEM_SHOW_SPLASH) != 0)
         showSplashWindow(showCommand);
 
     jvmLocation.source = findJvm(&jvmLocation);
     if (jvmLocation.source == NotFound)
-        reportNoJvm();
+        reportFatal(MSG_NO_JVM);
 
     // Without a communication file the watch could not open one either.
     if (!makeTempFile(commFilePath, sizeof commFilePath))
@@ -60,9 +54,9 @@ static void runMainSequence(int showCommand, const char *argumentTail)
 
     buildJavaCommandLine(javaCommandLine, sizeof javaCommandLine, jvmLocation.executablePath,
                          commFilePath, argumentTail);
-    if (!startJavaProcess(javaCommandLine))
+    if (!startJavaProcess(javaCommandLine, consoleBuild))
         reportNotStarted(jvmLocation);
-    startStartupWatch(commFilePath);
+    startStartupWatch(commFilePath, consoleBuild);
 }
 
 static void hideSplashWindow()
@@ -88,9 +82,18 @@ static int startupShowCommand()
     return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
 }
 
+// Ctrl+C and Ctrl+Break reach every program on the console; Java decides
+// what they mean, and the launcher stays to pass its exit code on.
+static BOOL WINAPI keepRunningOnBreak(DWORD event)
+{
+    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     launcherInstance = instance;
+    if (consoleBuild)
+        SetConsoleCtrlHandler(keepRunningOnBreak, TRUE);
     // Every end stops the watch, its file deleted or recorded, so nothing of
     // the start is left behind. A message shows without the splash; at the
     // orderly end the window simply goes with the process.

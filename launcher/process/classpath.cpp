@@ -1,6 +1,7 @@
 #include "base/config.h"
 #include "base/report.h"
 #include "files/paths.h"
+#include "files/self_file.h"
 #include "process/command_rules.h"
 #include "process/process_parts.h"
 
@@ -76,6 +77,7 @@ void appendClasspath(TextBuilder *line)
         char operand[PATH_CAPACITY], resolved[PATH_CAPACITY];
         copyTextN(operand, sizeof operand, entry.operand, entry.operandLength);
         bool found = true;
+        const char *named = operand;
         switch (entry.kind) {
         case 'A':
         case 'D':
@@ -95,8 +97,17 @@ void appendClasspath(TextBuilder *line)
             if (!appendEnvironmentEntry(line, operand) && entry.required)
                 reportFatal(MSG_ENV_UNDEFINED, "%ENV_VAR_NAME%", operand);
             break;
+        case 'X':
+            // This executable, which a build may make a jar by appending
+            // one after the image; the operand is not used.
+            launcherFilePath(resolved, sizeof resolved);
+            found = resolved[0] && launcherHoldsArchive();
+            builderAppend(line, resolved);
+            builderAppendChar(line, ';');
+            named = resolved;
+            break;
         }
         if (entry.required && !found)
-            reportFatal(MSG_CLASSPATH_MISSING, "%FILE_NAME%", operand);
+            reportFatal(MSG_CLASSPATH_MISSING, "%FILE_NAME%", named);
     }
 }

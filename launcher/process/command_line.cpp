@@ -1,10 +1,14 @@
 #include "base/config.h"
 #include "base/report.h"
 #include "files/paths.h"
+#include "files/self_file.h"
 #include "process/command_rules.h"
 #include "process/options_rules.h"
 #include "process/process.h"
 #include "process/process_parts.h"
+
+#include <stdlib.h>
+#include <string.h>
 
 // Reads an item straight onto the end of the line with the room left. A text
 // that fills all of that room may have been cut, so it counts as overflow.
@@ -16,10 +20,47 @@ static void appendItem(TextBuilder *line, UINT id)
     builderTookTail(line, (size_t)length, length > 0 && (size_t)length + 1 >= room);
 }
 
-// An environment variable's value for a %NAME% of the options file. Names
-// longer than any the system keeps are unset.
-static bool appendEnvironmentValue(TextBuilder *out, const char *name, size_t n, void *)
+// The launcher's folder and file for %EXEDIR% and %EXEFILE%, looked up once.
+static const LauncherPlaceholders *launcherPlaceholders()
 {
+    static char folder[PATH_CAPACITY], file[PATH_CAPACITY];
+    static LauncherPlaceholders values = {0, 0};
+    if (!values.file) {
+        launcherFolder(folder, sizeof folder);
+        launcherFilePath(file, sizeof file);
+        values.folder = folder;
+        values.file = file;
+    }
+    return &values;
+}
+
+// appendItem, with the launcher's placeholders filled in.
+static void appendItemWithPlaceholders(TextBuilder *line, UINT id)
+{
+    size_t room;
+    builderTail(line, &room);
+    char *item = (char *)malloc(room);
+    if (!item) {
+        builderTookTail(line, 0, true);
+        return;
+    }
+    int length = readTextItem(id, item, (int)room);
+    appendWithLauncherPlaceholders(line, item, launcherPlaceholders());
+    // As in appendItem: a text that filled its room may have been cut.
+    builderTookTail(line, 0, length > 0 && (size_t)length + 1 >= room);
+    free(item);
+}
+
+// The value of a %NAME% of the options file: the launcher's own
+// placeholders first, then the environment. Names longer than any the
+// system keeps are unset.
+static bool appendOptionValue(TextBuilder *out, const char *name, size_t n, void *)
+{
+    const char *own = launcherPlaceholderValue(launcherPlaceholders(), name, n);
+    if (own) {
+        builderAppend(out, own);
+        return true;
+    }
     static char value[JAVA_COMMAND_LINE_CAPACITY];
     char terminated[PATH_CAPACITY];
     if (!copyTextN(terminated, sizeof terminated, name, n))
@@ -86,7 +127,7 @@ static void appendOptionsFileItem(TextBuilder *line)
 
     static char option[JAVA_COMMAND_LINE_CAPACITY];
     OptionsFileResult result =
-        appendOptionsFile(line, text, length, appendEnvironmentValue, 0, option, sizeof option);
+        appendOptionsFile(line, text, length, appendOptionValue, 0, option, sizeof option);
     if (result != OptionsAppended)
         reportInternalError(optionsFileError(result));
 }
@@ -116,7 +157,7 @@ void buildJavaCommandLine(char *commandLine, size_t capacity, const char *execut
     builderAppendChar(&line, '"');
     builderAppend(&line, executablePath);
     builderAppend(&line, "\" ");
-    appendItem(&line, ITEM_VM_PARAMETERS);
+    appendItemWithPlaceholders(&line, ITEM_VM_PARAMETERS);
     appendOptionsFileItem(&line);
 
     const char *applicationPart = argumentTail;
@@ -139,7 +180,7 @@ void buildJavaCommandLine(char *commandLine, size_t capacity, const char *execut
 
     char appArguments[PATH_CAPACITY];
     if (readTextItem(ITEM_APP_ARGUMENTS, appArguments, sizeof appArguments) > 0) {
-        builderAppend(&line, appArguments);
+        appendWithLauncherPlaceholders(&line, appArguments, launcherPlaceholders());
         builderAppendChar(&line, ' ');
     }
     builderAppend(&line, applicationPart);

@@ -73,3 +73,31 @@ bool archivePattern(char *out, size_t cap, const char *directory, const char *ex
     builderAppend(&pattern, extension);
     return !pattern.overflow;
 }
+
+const char *launcherPlaceholderValue(const LauncherPlaceholders *values, const char *name,
+                                     size_t length)
+{
+    if (length == 6 && strncmp(name, "EXEDIR", 6) == 0)
+        return values->folder;
+    if (length == 7 && strncmp(name, "EXEFILE", 7) == 0)
+        return values->file;
+    return 0;
+}
+
+void appendWithLauncherPlaceholders(TextBuilder *line, const char *text,
+                                    const LauncherPlaceholders *values)
+{
+    while (*text) {
+        if (*text == '%') {
+            const char *close = strchr(text + 1, '%');
+            const char *value =
+                close ? launcherPlaceholderValue(values, text + 1, (size_t)(close - text - 1)) : 0;
+            if (value) {
+                builderAppend(line, value);
+                text = close + 1;
+                continue;
+            }
+        }
+        builderAppendChar(line, *text++);
+    }
+}

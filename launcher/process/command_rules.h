@@ -28,3 +28,21 @@ bool parseClasspathEntry(const char *entry, size_t length, ClasspathEntry *out);
 
 // directory\*.extension (no second dot when extension starts with one).
 bool archivePattern(char *out, size_t cap, const char *directory, const char *extension);
+
+// The launcher's own placeholders: %EXEDIR%, its folder without a trailing
+// backslash, and %EXEFILE%, its full path, both in their own case. They
+// win over environment variables of the same names.
+struct LauncherPlaceholders {
+    const char *folder;
+    const char *file;
+};
+
+// The value of the placeholder called name (length bytes, without its
+// percent signs) when it is one of the launcher's own, else null.
+const char *launcherPlaceholderValue(const LauncherPlaceholders *values, const char *name,
+                                     size_t length);
+
+// Appends text with every %EXEDIR% and %EXEFILE% in it replaced; other
+// percent signs stay as they are.
+void appendWithLauncherPlaceholders(TextBuilder *line, const char *text,
+                                    const LauncherPlaceholders *values);

@@ -78,17 +78,24 @@ DWORD javaProcessId()
     return javaProcess.processId;
 }
 
-bool startJavaProcess(char *commandLine)
+bool startJavaProcess(char *commandLine, bool shareStandardHandles)
 {
     STARTUPINFOA startup = {};
     PROCESS_INFORMATION created = {};
     startup.cb = sizeof startup;
     HANDLE errorFile = stderrRedirectHandle();
     HANDLE outputFile = stdoutRedirectHandle();
-    if (errorFile || outputFile)
+    if (errorFile || outputFile || shareStandardHandles)
         startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdError = errorFile;
     startup.hStdOutput = outputFile;
+    if (shareStandardHandles) {
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        if (!errorFile)
+            startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        if (!outputFile)
+            startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    }
 
     char workingDirectory[PATH_CAPACITY], resolved[PATH_CAPACITY];
     const char *directory = 0;
@@ -117,4 +124,28 @@ void showErrorLogIfAny()
         return;
     if (GetFileSize(errorFile, 0) != 0)
         showErrorLogDialog(errorFile);
+}
+
+DWORD waitForJavaEnd()
+{
+    HANDLE process = javaProcess.processHandle;
+    for (;;) {
+        // Messages are still answered, so that nothing sent to the
+        // launcher's thread waits on it while Java runs.
+        DWORD woke = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_ALLINPUT);
+        if (woke == WAIT_OBJECT_0)
+            break;
+        if (woke != WAIT_OBJECT_0 + 1)
+            reportInternalError(ERROR_JAVA_WAIT_FAILED);
+        MSG message;
+        // A quit message ends nothing here: the launcher waits for Java.
+        while (PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    DWORD exitCode;
+    if (!GetExitCodeProcess(process, &exitCode))
+        reportInternalError(ERROR_JAVA_EXIT_CODE_UNREADABLE);
+    return exitCode;
 }

@@ -18,8 +18,13 @@ void buildJavaCommandLine(char *commandLine, size_t capacity, const char *execut
 bool bringUpRunningInstance();
 
 // True when the Java process was created. May end the launcher when a log
-// file cannot be created.
-bool startJavaProcess(char *commandLine);
+// file cannot be created. shareStandardHandles: Java gets the launcher's
+// standard handles where no log file takes their place.
+bool startJavaProcess(char *commandLine, bool shareStandardHandles);
+
+// Waits until the Java process has ended, answering the thread's messages
+// meanwhile without using the processor; its exit code.
+DWORD waitForJavaEnd();
 
 HANDLE javaProcessHandle();
 DWORD javaProcessId();

@@ -176,30 +176,4 @@ TEST(ArgumentTailOf, SkipsTheProgramName)
     }
 }
 
-TEST(IsWebAddress, OnlyHttpAndHttpsWithSomethingAfter)
-{
-    struct Row {
-        const char *text;
-        bool web;
-    };
-    const std::vector<Row> rows = {
-        {"https://example.com/java", true},
-        {"http://example.com", true},
-        {"HTTPS://EXAMPLE.COM", true},
-        {"Http://x", true},
-        {"https://", false},
-        {"http:/example.com", false},
-        {"file:///C:/setup.exe", false},
-        {"C:\\setup.exe", false},
-        {"ftp://example.com", false},
-        {" https://example.com", false},
-        {"httpsx://example.com", false},
-        {"", false},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(isWebAddress(row.text), row.web);
-    }
-}
-
 } // namespace

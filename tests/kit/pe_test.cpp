@@ -280,6 +280,30 @@ uint32_t rsrcPointer(const Bytes &b, const PeFile &pe)
     return get32(&b[pe.sectionTable + 40 * pe.resourceSection + 20]);
 }
 
+// Every data entry of the resource tree (types, names, languages), as
+// offsets into the file.
+std::vector<uint32_t> dataEntries(const Bytes &b, const PeFile &pe)
+{
+    uint32_t root = rsrcPointer(b, pe);
+    std::vector<uint32_t> found, directories{0};
+    for (int level = 0; level < 3; level++) {
+        std::vector<uint32_t> next;
+        for (uint32_t dir : directories) {
+            const uint8_t *d = &b[root + dir];
+            uint32_t count = (uint32_t)get16(d + 12) + get16(d + 14);
+            for (uint32_t i = 0; i < count; i++) {
+                uint32_t target = get32(d + 16 + 8 * i + 4);
+                if (level < 2)
+                    next.push_back(target & 0x7FFFFFFFu);
+                else
+                    found.push_back(root + target);
+            }
+        }
+        directories = next;
+    }
+    return found;
+}
+
 const Damage damages[] = {
     {__LINE__, "empty", [](Bytes &b, const PeFile &) { b.clear(); }, "no MZ header"},
     {__LINE__, "cut in the DOS header", [](Bytes &b, const PeFile &) { b.resize(40); },
@@ -320,6 +344,16 @@ const Damage damages[] = {
          set32(&b[root + 16 + 8 + 4], get32(&b[root + 16 + 4]));
      },
      "reached twice"},
+    {__LINE__, "every resource's data the whole section",
+     [](Bytes &b, const PeFile &pe) {
+         const uint8_t *h = &b[pe.sectionTable + 40 * pe.resourceSection];
+         uint32_t rva = get32(h + 12), size = get32(h + 16);
+         for (uint32_t entry : dataEntries(b, pe)) {
+             set32(&b[entry], rva);
+             set32(&b[entry + 4], size);
+         }
+     },
+     "add up to more than the resource section holds"},
     {__LINE__, "section table behind SizeOfHeaders",
      [](Bytes &b, const PeFile &pe) { set32(&b[pe.optionalOffset + 60], pe.sectionTable + 40); },
      "section table ends behind"},

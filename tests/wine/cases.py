@@ -65,8 +65,7 @@ class LauncherCase(unittest.TestCase):
     def clean_registry(self):
         """Back to a registry that never saw the launcher; for each case of a
         table run in one test. Subclasses add the keys they write."""
-        for key in (VERSION_CACHE, PENDING_FILES, JRE_KEY, JDK_KEY):
-            harness.reg_del(key)
+        harness.reg_del_trees(VERSION_CACHE, PENDING_FILES, JRE_KEY, JDK_KEY)
 
     def app(self, items=None, **kw):
         app = App(self, **kw)

@@ -128,9 +128,13 @@ def setup():
                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=120)
     _state.env = env
-    from harness_tools import REG_DWORD, reg_set
+    from harness_tools import REG_DWORD, REG_SZ, reg_set
     # A crashing launcher must not open Wine's crash dialog, a window of its own.
     reg_set(r"HKCU\Software\Wine\WineDbg", "ShowCrashDialog", REG_DWORD, b"\0\0\0\0")
+    # Xvfb runs no window manager: Wine would wait up to two seconds for one
+    # each time a window of a program hides (the splash before a message, a
+    # dialog as it closes). Windows it does not hand to a manager go at once.
+    reg_set(r"HKCU\Software\Wine\X11 Driver", "Managed", REG_SZ, b"N\0")
 
 
 def teardown():

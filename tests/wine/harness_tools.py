@@ -262,7 +262,8 @@ def _parse_dialogs(lines):
 def dialog(pid=None, cls="#32770", close="ok", timeout=10):
     """Waits for a visible top-level window of class cls (of process pid),
     closes it as asked (ok, escape, cancel, closebox, yes, no, none); Dialog
-    or None. ok clicks the first button; yes and no the button of that id."""
+    or None. ok clicks the first button, which in a Yes/No box is Yes; yes and
+    no the button of that answer."""
     args = ["dialog", "--class", cls, "--timeout", int(timeout * 1000), "--close", close]
     if pid:
         args += ["--pid", pid]
@@ -533,6 +534,13 @@ def reg_get(key, name, wide=False):
 def reg_del(key, name=None):
     """Deletes a value, or without name the key with all below it; quiet if absent."""
     testkit("reg", "del", key, *([name] if name else []))
+
+
+def reg_del_trees(*keys):
+    """Deletes each key with all below it, in one start of testkit; quiet for
+    the absent ones."""
+    if keys:
+        testkit("reg", "deltrees", *keys)
 
 
 def reg_values(key, wide=False):

@@ -13,7 +13,10 @@ from harness import REG_BINARY, REG_SZ
 class ConcurrencyTests(LauncherCase):
     def test_twenty_launchers_at_once(self):
         app = self.app()
-        java = app.add_java(script=["hold", ("comm", "Q|"), "sleep 3000"])
+        # Held long enough that a later start's purge, which deletes the files
+        # no longer held, cannot remove an earlier launcher's record, however
+        # slowly the twenty starts come on a loaded machine.
+        java = app.add_java(script=["hold", ("comm", "Q|"), "sleep 20000"])
         runs = [app.start(env={"JAVA_HOME": java.home_win}, timeout=60) for _ in range(20)]
         results = [r.wait() for r in runs]
         self.assertEqual([r.exit_code for r in results], [0] * 20)

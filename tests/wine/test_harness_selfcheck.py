@@ -150,6 +150,19 @@ class ToolsTest(unittest.TestCase):
         self.assertIsNone(harness.reg_keys(KEY))
         self.assertIsNone(harness.reg_get(key, "plain"))
 
+    def test_several_keys_go_in_one_call_and_absent_ones_are_fine(self):
+        keys = [KEY + "\\one\\deep", KEY + "\\two", KEY + "\\never"]
+        self.addCleanup(harness.reg_del, KEY)
+        for key in keys[:2]:
+            harness.reg_set(key, "v", REG_SZ, b"x")
+        harness.reg_set(KEY + "\\kept", "v", REG_SZ, b"y")
+        harness.reg_del_trees(KEY + "\\one", *keys[1:])
+        self.assertEqual(harness.reg_keys(KEY), ["kept"])
+        # A key without a subkey (a whole hive) is refused before anything goes.
+        with self.assertRaises(AssertionError):
+            harness.reg_del_trees(KEY + "\\kept", "HKLM")
+        self.assertEqual(harness.reg_get(KEY + "\\kept", "v"), (REG_SZ, b"y"))
+
     def test_string_table_edits_keep_neighbours(self):
         exe = self.app.exe
         long_text = "".join(chr(ord("a") + i % 26) for i in range(2047))

@@ -36,9 +36,7 @@ class ModernCase(LauncherCase):
         self.clean_vendor_keys()
 
     def clean_vendor_keys(self):
-        for root in ROOTS:
-            for key in VENDOR_KEYS:
-                harness.reg_del(root + "\\" + key)
+        harness.reg_del_trees(*(root + "\\" + key for root in ROOTS for key in VENDOR_KEYS))
 
     def register(self, key, value, home, root="HKLM\\SOFTWARE"):
         harness.reg_set(root + "\\" + key, value, REG_SZ, home)

@@ -171,6 +171,27 @@ static int regDelete(HKEY root, const char *sub, const char *name)
     return rc == ERROR_SUCCESS ? RC_OK : failure("reg-del");
 }
 
+// Whole keys, each with all below it: a test's clean-up is then one start of
+// this tool rather than one per key. Every key is checked before any goes.
+static int regDeleteTrees(int count, char **specs)
+{
+    for (int i = 0; i < count; i++) {
+        HKEY root = NULL;
+        const char *sub = NULL;
+        if (!parseKey(specs[i], &root, &sub) || !sub[0])
+            return usage("reg deltrees KEY... (each KEY with a subkey)");
+    }
+    for (int i = 0; i < count; i++) {
+        HKEY root = NULL;
+        const char *sub = NULL;
+        parseKey(specs[i], &root, &sub);
+        int rc = regDelete(root, sub, NULL);
+        if (rc != RC_OK)
+            return rc;
+    }
+    return RC_OK;
+}
+
 // Names as UTF-8 of what the W functions see, for names the ANSI code page
 // cannot hold; the data of values is then as stored (UTF-16 for strings).
 static void printWideList(HKEY key, bool values)
@@ -238,7 +259,8 @@ static int regList(HKEY root, const char *sub, bool values, bool wide)
 int cmdReg(int argc, char **argv)
 {
     static const char syntax[] = "reg [--view64] set KEY NAME TYPE HEX|- | get KEY NAME | "
-                                 "getw KEY NAME | del KEY [NAME] | values KEY | keys KEY | "
+                                 "getw KEY NAME | del KEY [NAME] | deltrees KEY... | values KEY | "
+                                 "keys KEY | "
                                  "valuesw KEY | keysw KEY";
     if (argc > 0 && strcmp(argv[0], "--view64") == 0) {
         regView = KEY_WOW64_64KEY;
@@ -258,6 +280,8 @@ int cmdReg(int argc, char **argv)
         return regGet(root, sub, argv[2], true);
     if (strcmp(verb, "del") == 0 && (argc == 2 || argc == 3))
         return regDelete(root, sub, argc == 3 ? argv[2] : NULL);
+    if (strcmp(verb, "deltrees") == 0)
+        return regDeleteTrees(argc - 1, argv + 1);
     if (strcmp(verb, "values") == 0 && argc == 2)
         return regList(root, sub, true, false);
     if (strcmp(verb, "keys") == 0 && argc == 2)

@@ -1,0 +1,16 @@
+// The launcher's own executable file: its path, and the archive a build may
+// carry after its image.
+#pragma once
+
+#include <stddef.h>
+
+// The full path of the running executable as the system names it, case
+// kept. False (and empty) when it does not fit in cap.
+bool launcherFilePath(char *out, size_t cap);
+
+// Its folder, without the trailing backslash.
+bool launcherFolder(char *out, size_t cap);
+
+// True when a zip archive follows the executable's image, so that the file
+// itself is a classpath archive.
+bool launcherHoldsArchive();

@@ -92,6 +92,19 @@ class OptionsFileTests(PeerCase):
                 if args:
                     self.assertEqual(argv[-1], "data.txt")
 
+    def test_the_launchers_own_placeholders_read_as_in_item_123(self):
+        app = self.app({ITEMS.VM_OPTIONS_FILE: "kestrel.options",
+                        ITEMS.VM_PARAMETERS: "-Dbuild.dir=%EXEDIR% -Dbuild.exe=%EXEFILE%"})
+        app.path("kestrel.options").write_bytes(b"-Dfile.dir=%EXEDIR%\n-Dfile.exe=%EXEFILE%\n")
+        java = app.add_java()
+        # An environment variable of the same name does not win.
+        run = self.started(app.run(env={"JAVA_HOME": java.home_win, "EXEDIR": "elsewhere"}),
+                           java)
+        values = dict(a[2:].split("=", 1) for a in run["argv"] if a.startswith("-D"))
+        self.assertEqual(values["file.dir"], values["build.dir"])
+        self.assertEqual(values["file.exe"], values["build.exe"])
+        self.assertEqual(values["file.exe"].lower(), app.exe_win.lower())
+
     def test_a_path_relative_to_the_launcher_and_a_missing_file(self):
         cases = [
             ("in a folder beside it", "conf\\kestrel.options", b"-Dk=1\n", "  -Dk=1"),

@@ -1,6 +1,7 @@
 """Prints the launcher's figures: start-up overhead against a bare starter,
-version runs cold and warm, quit latency, the cost of watching, and the size
-of the executables. Each timed figure is a median over repeated runs on this
+version runs cold and warm, how soon the splash is on screen against a bare
+window, how soon the watch reacts, the cost of watching (also beside a busy
+temporary folder), and the size of the executables. Each timed figure is a median over repeated runs on this
 machine, under Wine; run it with `make bench` (RUNS=n to change the count)."""
 
 import os
@@ -8,12 +9,15 @@ import statistics
 import struct
 import subprocess
 import sys
+import threading
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "wine"))
+sys.path.insert(0, str(REPO / "tools"))
 
 import harness  # noqa: E402
+from cases import SPLASH_CLASS, STATUS_BOX  # noqa: E402
 from config_table import ITEMS  # noqa: E402
 
 RUNS = int(os.environ.get("RUNS", "15"))
@@ -120,11 +124,116 @@ def quit_latency(app):
     return times
 
 
-def watching_cost(app):
-    java = app.add_java("watched", script=["sleep 10000"])
-    result = app.run(env={"JAVA_HOME": java.home_win}, timeout=30)
+ART = REPO / "build" / "win" / "art" / "splash.bmp"
+
+
+def marked(java, result, name):
+    """Milliseconds from the double's last mark of that name to the end of the run."""
+    marks = Path(str(java.log_path) + ".marks").read_text().splitlines()
+    mark = int([m for m in marks if m.endswith("mark=" + name)][-1].split("\t")[0][2:])
+    return to_ms(field(result, "ended_at") - mark)
+
+
+def reaction(app, name, script, items=None, env=None):
+    """Milliseconds from a step of the application to the launcher's end."""
+    java = app.add_java(name, script=script)
+    if items:
+        app.set_items(items)
+    times = []
+    for _ in range(RUNS):
+        result = app.run(env=dict(env or {}, JAVA_HOME=java.home_win))
+        times.append(marked(java, result, name))
+        harness.kill_under(java.home)
+    if items:
+        app.set_items({k: None for k in items})
+    return times
+
+
+def splash_times(app, java, slow_version=False):
+    """Milliseconds from the start to the splash visible and to its picture
+    on screen; slow_version: every start runs a version check of 2.5 s."""
+    java.configure(script=["sleep 1500"], extra={"version_delay_ms": 2500} if slow_version else None)
+    if not slow_version:
+        app.run(env={"JAVA_HOME": java.home_win})  # fills the version cache
+    visible, painted = [], []
+    for _ in range(max(RUNS // 3, 3) if slow_version else RUNS):
+        if slow_version:
+            harness.reg_del(CACHE_KEY)
+        result = app.run(env={"JAVA_HOME": java.home_win}, watch_window=SPLASH_CLASS)
+        visible.append(to_ms(field(result, "visible_at") - field(result, "started_at")))
+        painted.append(to_ms(field(result, "painted_at") - field(result, "started_at")))
+    java.configure()
+    return visible, painted
+
+
+def bare_window_times():
+    starter = harness.tools_dir() / "barewindow.exe"
+    visible, painted = [], []
+    for _ in range(RUNS):
+        result = harness.run(starter, "1500 " + harness.to_win(ART), watch_window="BareWindow")
+        visible.append(to_ms(field(result, "visible_at") - field(result, "started_at")))
+        painted.append(to_ms(field(result, "painted_at") - field(result, "started_at")))
+    return visible, painted
+
+
+def status_latency(app):
+    """Milliseconds from a status message written to the new line on screen."""
+    java = app.add_java("status", script=["sleep 1500", "mark status",
+                                          ("comm", "MAll modules loaded|"), "sleep 1000"])
+    marks = Path(str(java.log_path) + ".marks")
+    times = []
+    for _ in range(RUNS):
+        running = app.start(env={"JAVA_HOME": java.home_win})
+        (window,) = harness.windows(pid=running.pid, cls=SPLASH_CLASS, wait=5)
+        changed = harness.screen_change(window["hwnd"], STATUS_BOX, timeout=5)
+        running.wait()
+        mark = int(marks.read_text().splitlines()[-1].split("\t")[0][2:])
+        times.append(to_ms(changed - mark))
+    return times
+
+
+class BusyFolder:
+    """Rewrites 100 other files of a folder, one every 10 ms, while it runs."""
+
+    def __init__(self, folder, files=100, period=0.01):
+        self.folder, self.files, self.period = Path(folder), files, period
+        self.writes = 0
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def _run(self):
+        self.folder.mkdir(parents=True, exist_ok=True)
+        while not self._stop.wait(self.period):
+            path = self.folder / f"other{self.writes % self.files:03d}.dat"
+            with open(path, "ab") as f:
+                f.write(b"x" * 64)
+            self.writes += 1
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._stop.set()
+        self._thread.join()
+
+
+def watching_cost(app, busy=False):
+    """CPU of the launcher over a 10 s watch, with its temporary folder quiet
+    or with 100 other files in it changing per second."""
+    java = app.add_java("watched-busy" if busy else "watched", script=["sleep 10000"])
+    temp = app.path("temp-busy" if busy else "temp")
+    temp.mkdir(exist_ok=True)
+    env = {"JAVA_HOME": java.home_win, "TMP": harness.to_win(temp), "TEMP": harness.to_win(temp)}
+    if busy:
+        with BusyFolder(temp) as folder:
+            result = app.run(env=env, timeout=30)
+        writes = folder.writes
+    else:
+        result = app.run(env=env, timeout=30)
+        writes = 0
     seconds = to_ms(field(result, "ended_at") - field(result, "started_at")) / 1000
-    return field(result, "cpu_ms"), seconds, field(result, "peak_ws")
+    return field(result, "cpu_ms"), seconds, field(result, "peak_ws"), writes
 
 
 def pe_size(path):
@@ -168,11 +277,47 @@ def main():
                   f"{release_runs:8d}"),
                  ("cold start to Java, release file", spread(released)),
                  ("cold start to Java, no release file", spread(plain))]
-        latency = quit_latency(app)
-        rows.append(("quit latency (goal median <= 150 ms)", spread(latency)))
-        cpu, seconds, peak = watching_cost(app)
+        bare_visible, bare_painted = bare_window_times()
+        visible, painted = splash_times(app, java)
+        slow_visible, slow_painted = splash_times(app, java, slow_version=True)
+        rows += [("bare window visible / painted", f"{spread(bare_visible)} / "
+                  f"{statistics.median(bare_painted):.1f} ms"),
+                 ("splash visible / painted", f"{spread(visible)} / "
+                  f"{statistics.median(painted):.1f} ms"),
+                 ("  painted after visible, bare / splash",
+                  f"{statistics.median(bare_painted) - statistics.median(bare_visible):8.1f} / "
+                  f"{statistics.median(painted) - statistics.median(visible):.1f} ms"),
+                 ("splash visible / painted, 2.5 s version run",
+                  f"{spread(slow_visible)} / {statistics.median(slow_painted):.1f} ms")]
+        quits = quit_latency(app)
+        ends = reaction(app, "end", ["sleep 300", "mark end", ("exit", 0)])
+        shown = reaction(app, "window", ["sleep 300", "window App", "mark window", "sleep 3000"],
+                         items={ITEMS.EXIT_ON_APP_WINDOW: "1"})
+        status = status_latency(app)
+        rows += [("quit -> exit (goal median <= 10 ms, was <= 150)", spread(quits)),
+                 ("Java end -> exit (goal median <= 10 ms)", spread(ends)),
+                 ("window shown -> exit", spread(shown)),
+                 ("status -> screen (goal median <= 15 ms)", spread(status))]
+        # The Wine server gives up its file-change instance with the last
+        # watch, which costs up to 20 ms at the launcher's end; on a desktop
+        # something else usually keeps one.
+        held = harness.hold_folder_watch("C:\\windows")
+        try:
+            held_quits = reaction(app, "quit", ["sleep 300", "mark quit", ("comm", "Q|"),
+                                                "sleep 3000"])
+            held_ends = reaction(app, "end", ["sleep 300", "mark end", ("exit", 0)])
+        finally:
+            held.kill()
+            held.wait()
+        rows += [("  quit -> exit, another folder watched", spread(held_quits)),
+                 ("  Java end -> exit, another folder watched", spread(held_ends))]
+        cpu, seconds, peak, _ = watching_cost(app)
         rows.append((f"CPU over a {seconds:.1f} s watch (goal < 1 %)",
                      f"{cpu:8d} ms = {100.0 * cpu / (seconds * 1000):.2f} % of one core"))
+        busy_cpu, busy_seconds, _, writes = watching_cost(app, busy=True)
+        rows.append((f"  the same, {writes / busy_seconds:.0f} other files/s changing",
+                     f"{busy_cpu:8d} ms = {100.0 * busy_cpu / (busy_seconds * 1000):.2f} % "
+                     f"of one core"))
         rows.append(("peak working set (Wine's own mappings included)", f"{peak / 1024:8.0f} KiB"))
         app.close()
     finally:
@@ -187,10 +332,14 @@ def main():
     for name, value in rows:
         print(f"{name:<{width}}  {value}")
     print(f"summary: splash off {statistics.median(off) / base:.2f}x, on "
-          f"{statistics.median(on) / base:.2f}x a bare start; {cold}/{warm} version runs; "
-          f"cold start {statistics.median(released):.0f} ms with a release file, "
-          f"{statistics.median(plain):.0f} ms without; quit "
-          f"{statistics.median(latency):.0f} ms; watch {100.0 * cpu / (seconds * 1000):.2f} % CPU;"
+          f"{statistics.median(on) / base:.2f}x a bare start; {cold}/{warm} version runs; cold "
+          f"start {statistics.median(released):.0f} ms with a release file, "
+          f"{statistics.median(plain):.0f} ms without; splash "
+          f"painted {statistics.median(painted):.0f} ms (bare {statistics.median(bare_painted):.0f}"
+          f"), {statistics.median(slow_painted):.0f} ms with a 2.5 s version run; quit "
+          f"{statistics.median(quits):.0f}, end {statistics.median(ends):.0f}, status "
+          f"{statistics.median(status):.0f} ms; watch {100.0 * cpu / (seconds * 1000):.2f} % CPU"
+          f" ({100.0 * busy_cpu / (busy_seconds * 1000):.2f} % busy);"
           f" {sizes['launcher.exe'] / 1024:.1f} + {sizes['tevrin.exe'] / 1024:.1f} KiB")
 
 

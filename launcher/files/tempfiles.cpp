@@ -11,6 +11,13 @@ static const char pendingFilesKey[] = "SOFTWARE\\tarvosoft\\strix\\temp\\";
 // a read-back catches most such races cheaply.
 enum { RECORD_ATTEMPTS = 8 };
 
+// Launchers that end at the same moment would pick the same free name, and
+// the read-back alone misses a record replaced after it was read back: one
+// lock for the machine makes the pick and the write a single step. A lock
+// that cannot be had in this time is done without.
+static const char pendingFilesLock[] = "Global\\strixPendingFiles";
+static const DWORD PENDING_LOCK_WAIT_MS = 2000;
+
 bool makeTempFile(char *out, size_t cap)
 {
     // GetTempFileNameA takes no size, so it writes into a buffer of known
@@ -60,6 +67,12 @@ void recordPendingFile(const char *path)
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, pendingFilesKey, 0, 0, REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, 0, &key, 0) != ERROR_SUCCESS)
         return;
+    HANDLE lock = CreateMutexA(0, FALSE, pendingFilesLock);
+    bool locked = false;
+    if (lock) {
+        DWORD waited = WaitForSingleObject(lock, PENDING_LOCK_WAIT_MS);
+        locked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
     unsigned number = 0;
     for (int attempt = 0; attempt < RECORD_ATTEMPTS; attempt++) {
         char name[32];
@@ -73,6 +86,10 @@ void recordPendingFile(const char *path)
         if (valueHolds(key, name, path))
             break;
     }
+    if (locked)
+        ReleaseMutex(lock);
+    if (lock)
+        CloseHandle(lock);
     RegCloseKey(key);
 }
 

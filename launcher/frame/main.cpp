@@ -64,16 +64,6 @@ static void hideSplashWindow()
     showSplashWindow(SW_HIDE);
 }
 
-static int runMessageLoop()
-{
-    MSG message;
-    while (GetMessageA(&message, 0, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return (int)message.wParam;
-}
-
 static int startupShowCommand()
 {
     STARTUPINFOA startup;
@@ -105,5 +95,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // The C runtime's own argument does not skip blanks ahead of the program
     // name, so the tail is taken from the command line itself.
     runMainSequence(startupShowCommand(), argumentTailOf(GetCommandLineA()));
-    return runMessageLoop();
+    return runStartupWatch();
 }

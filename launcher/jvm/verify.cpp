@@ -1,4 +1,5 @@
 #include "base/config.h"
+#include "base/waiting.h"
 #include "jvm/home_rules.h"
 #include "jvm/jvm_parts.h"
 #include "jvm/modern_versions.h"
@@ -9,6 +10,8 @@
 // A real "java -version" answers well within this; a candidate that neither
 // writes its version line nor ends is given up after it and left alone.
 static const DWORD VERSION_RUN_TIMEOUT_MS = 5000;
+// How long a silent child is waited for before its pipe is looked at again.
+static const DWORD VERSION_POLL_MS = 2;
 // How much output each rule examines: the modern one skips lines such as
 // "Picked up JAVA_TOOL_OPTIONS: ..." whose options may be long.
 static const size_t VERSION_OUTPUT_LIMIT = 2048;
@@ -32,7 +35,8 @@ bool javaExeOfHome(char *path, size_t cap, const char *home)
 
 // Reads the child's standard error until the version line is complete, the
 // output ends or the rule's limit has been examined. Polls rather than blocks,
-// so a child that keeps its pipe open without writing cannot hang the launcher.
+// so a child that keeps its pipe open without writing cannot hang the launcher,
+// and answers the splash's messages between polls.
 static bool readVersionLine(HANDLE pipe, HANDLE child, const VersionRule &rule, char *version,
                             size_t cap)
 {
@@ -60,7 +64,7 @@ static bool readVersionLine(HANDLE pipe, HANDLE child, const VersionRule &rule, 
         // Everything the child wrote before it ended is in the pipe by now.
         if (ended || GetTickCount() - started >= VERSION_RUN_TIMEOUT_MS)
             return false;
-        ended = WaitForSingleObject(child, 2) == WAIT_OBJECT_0;
+        ended = waitAnswering(&child, 1, VERSION_POLL_MS) == 0;
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "base/config.h"
 #include "base/text.h"
+#include "base/waiting.h"
 #include "resource_ids.h"
 #include "splash/splash_rules.h"
 
@@ -152,6 +153,12 @@ void showSplashWindow(int showCommand)
     ShowWindow(splashState.window, showCommand);
     if (readNumberItem(ITEM_SPLASH_TOPMOST) != 0)
         SetWindowPos(splashState.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Painted now rather than by the message loop, which only runs once the
+    // runtime has been found and started: until then a shown window would
+    // stay an empty rectangle. What the show queued is answered too, which
+    // also brings the picture to the screen.
+    UpdateWindow(splashState.window);
+    answerPendingMessages();
 }
 
 void setSplashStatus(const char *text)

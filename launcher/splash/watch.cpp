@@ -3,10 +3,13 @@
 #include "base/config.h"
 #include "base/report.h"
 #include "base/text.h"
+#include "base/waiting.h"
 #include "files/tempfiles.h"
 #include "process/process.h"
 #include "splash/comm_parser.h"
 #include "splash/splash.h"
+
+#include <string.h>
 
 static const UINT_PTR WATCH_TIMER_REQUEST = 9962;
 static const UINT WATCH_PERIOD_MS = 100;
@@ -24,6 +27,16 @@ static struct {
     DWORD timeoutMs; // 0: none
     bool timeoutIsError;
     CommBuffer comm;
+    // Signalled when a file in the communication file's folder was written;
+    // 0 when the folder cannot be watched, and then the tick alone reads.
+    HANDLE folderChange;
+    // The size the last check saw, so writes to other files of the folder
+    // cost one size query each and no check.
+    DWORD checkedSize;
+    // Tells of windows of the Java process being shown; 0 when not wanted
+    // or not available.
+    HWINEVENTHOOK windowShownHook;
+    bool checking;
 } startupWatch;
 
 // The start is over. The launcher ends, or, when it waits for Java, stays
@@ -89,8 +102,16 @@ static void readCommFile(HANDLE file, DWORD size)
         endStartup();
 }
 
-static void CALLBACK onWatchTick(HWND, UINT, UINT_PTR, DWORD)
+// Every check of the watch, in this order. Run by the tick and, at once,
+// whenever there is news: the process ended, the folder changed, a window was
+// shown.
+static void checkStartup()
 {
+    // A check that opens the error dialog must not be entered again by
+    // what the dialog's own message loop dispatches.
+    if (startupWatch.checking)
+        return;
+    startupWatch.checking = true;
     if (startupWatch.exitOnAppWindow && javaWindowVisible(javaProcessId()))
         endStartup();
     if (javaProcessEnded(javaProcessHandle())) {
@@ -101,7 +122,8 @@ static void CALLBACK onWatchTick(HWND, UINT, UINT_PTR, DWORD)
 
     HANDLE file = startupWatch.commFileHandle;
     DWORD size = GetFileSize(file, 0);
-    if (size != 0)
+    startupWatch.checkedSize = size;
+    if (size != 0 && size != INVALID_FILE_SIZE)
         readCommFile(file, size);
     // Last, so that whatever came within the time counts.
     if (startTimedOut()) {
@@ -109,6 +131,47 @@ static void CALLBACK onWatchTick(HWND, UINT, UINT_PTR, DWORD)
             reportFatal(MSG_NOT_STARTED_IN_TIME);
         endStartup();
     }
+    startupWatch.checking = false;
+}
+
+static void CALLBACK onWatchTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    checkStartup();
+}
+
+// Called from the message loop (the hook is out of context), for windows of
+// the Java process only.
+static void CALLBACK onWindowShown(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child,
+                                   DWORD, DWORD)
+{
+    if (object == OBJID_WINDOW && child == CHILDID_SELF && window &&
+        GetAncestor(window, GA_PARENT) == GetDesktopWindow())
+        checkStartup();
+}
+
+static void onFolderChange()
+{
+    // Rearmed before the size is read, so a write after the read signals
+    // again.
+    if (!FindNextChangeNotification(startupWatch.folderChange)) {
+        FindCloseChangeNotification(startupWatch.folderChange);
+        startupWatch.folderChange = 0;
+    }
+    if (GetFileSize(startupWatch.commFileHandle, 0) != startupWatch.checkedSize)
+        checkStartup();
+}
+
+static HANDLE watchCommFolder(const char *commFilePath)
+{
+    char folder[PATH_CAPACITY];
+    copyText(folder, sizeof folder, commFilePath);
+    char *end = strrchr(folder, '\\');
+    if (!end)
+        return 0;
+    end[1] = 0;
+    HANDLE change = FindFirstChangeNotificationA(
+        folder, FALSE, FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    return change == INVALID_HANDLE_VALUE ? 0 : change;
 }
 
 void claimCommFile(const char *commFilePath)
@@ -133,6 +196,53 @@ void startStartupWatch(const char *commFilePath, bool alwaysWait)
     if (file == INVALID_HANDLE_VALUE)
         reportInternalError(ERROR_COMM_FILE_NOT_OPENED);
     startupWatch.commFileHandle = file;
+    startupWatch.folderChange = watchCommFolder(commFilePath);
+    if (startupWatch.exitOnAppWindow)
+        startupWatch.windowShownHook =
+            SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, 0, onWindowShown, javaProcessId(),
+                            0, WINEVENT_OUTOFCONTEXT);
+}
+
+int runStartupWatch()
+{
+    // A first check at once, for whatever Java did already. It also pays for
+    // the first query of the process's state, which may take tens of
+    // milliseconds, while the application is still starting rather than when
+    // it is done.
+    checkStartup();
+    for (;;) {
+        int exitCode;
+        if (quitRequested(&exitCode))
+            return exitCode;
+        HANDLE handles[2] = {javaProcessHandle(), startupWatch.folderChange};
+        DWORD count = handles[1] ? 2 : 1;
+        DWORD woke =
+            MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_OBJECT_0) {
+            checkStartup();
+            continue;
+        }
+        if (woke == WAIT_OBJECT_0 + 1 && count == 2) {
+            onFolderChange();
+            continue;
+        }
+        if (woke == WAIT_FAILED) {
+            // The tick still checks everything.
+            MSG message;
+            while (GetMessageA(&message, 0, 0, 0) > 0) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+            return (int)message.wParam;
+        }
+        MSG message;
+        while (PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                return (int)message.wParam;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
 }
 
 void stopStartupWatch()
@@ -146,5 +256,13 @@ void stopStartupWatch()
     if (startupWatch.timerId) {
         KillTimer(0, startupWatch.timerId);
         startupWatch.timerId = 0;
+    }
+    if (startupWatch.folderChange) {
+        FindCloseChangeNotification(startupWatch.folderChange);
+        startupWatch.folderChange = 0;
+    }
+    if (startupWatch.windowShownHook) {
+        UnhookWinEvent(startupWatch.windowShownHook);
+        startupWatch.windowShownHook = 0;
     }
 }

@@ -359,15 +359,55 @@ def read_bmp(path):
     return Image(width, abs(height), rows)
 
 
-def capture(hwnd, out=None):
-    """The window's screen area as an Image; the BMP stays at out if given."""
+def capture(hwnd, out=None, screen_only=False):
+    """The window's screen area as an Image; the BMP stays at out if given.
+    An area of one colour is taken from the window's own painting instead,
+    unless screen_only (then it is exactly what the screen shows, also when
+    the window's thread is busy)."""
     path = Path(out) if out else Path(tempfile.mkstemp(suffix=".bmp", dir=TMP)[1])
     try:
-        testkit("capture", "--hwnd", hwnd, "--out", to_win(path))
+        testkit("capture", "--hwnd", hwnd, "--out", to_win(path),
+                *(["--screen-only"] if screen_only else []))
         return read_bmp(path)
     finally:
         if not out:
             path.unlink(missing_ok=True)
+
+
+def ping(hwnd, timeout=0.5):
+    """Sends the window a WM_NULL: (answered, seconds the call took)."""
+    f = _fields(testkit("ping", "--hwnd", hwnd, "--timeout", int(timeout * 1000))[0])
+    return f["answered"] == "1", int(f["ms"]) / 1000
+
+
+def cover(hwnd, seconds=0.5):
+    """Holds a topmost window of another process over the window's area."""
+    testkit("cover", "--hwnd", hwnd, "--ms", int(seconds * 1000), timeout=seconds + _GRACE)
+
+
+def screen_change(hwnd, box, timeout=5):
+    """File time at which the box (window coordinates l, t, r, b) first looks
+    different on screen from when this was called; None if it did not."""
+    lines = testkit("screenchange", "--hwnd", hwnd, "--box", ",".join(map(str, box)),
+                    "--timeout", int(timeout * 1000), timeout=timeout + _GRACE,
+                    ok_codes=(0, 1))
+    return int(lines[0].split("=", 1)[1]) if lines and lines[0].startswith("changed_at=") \
+        else None
+
+
+def post(hwnd, message):
+    testkit("post", "--hwnd", hwnd, "--message", message)
+
+
+def hold_folder_watch(folder_win, seconds=600):
+    """A program watching a folder for changes, as a desktop's file manager
+    does; end it with .kill()."""
+    proc = subprocess.Popen(["wine", str(_tool_path("testkit.exe")), "watchfolder", "--dir",
+                             folder_win, "--ms", str(int(seconds * 1000))], env=wine_env(), cwd=TMP,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)
+    proc.stdout.readline()  # watching=1
+    return proc
 
 
 # ---------------------------------------------------------------------------
@@ -459,7 +499,8 @@ def _target_path(target):
 
 
 def start(target, args="", show=None, env=None, cwd=None, timeout=20, dialog=None,
-          dialog_class="#32770", cmdline=None, pass_std=False, app_name=False, utf8=False):
+          dialog_class="#32770", cmdline=None, pass_std=False, app_name=False, utf8=False,
+          watch_window=None):
     """Starts target (an App or the Linux path of an exe) with the command
     line '"<exe>"' + (' ' + args if args), or exactly cmdline when given.
     show: wShowWindow with STARTF_USESHOWWINDOW, None for dwFlags 0.
@@ -472,7 +513,9 @@ def start(target, args="", show=None, env=None, cwd=None, timeout=20, dialog=Non
     (lpApplicationName), for a cmdline whose first word is not the program.
     timeout: seconds, after which the program is ended (code 99). utf8: str
     texts (command line, environment) go to the child whole, through the W
-    functions, instead of in cp1252."""
+    functions, instead of in cp1252. watch_window: a window class; the
+    output gets visible_at= and painted_at= (file times) of the first visible
+    window of that class, painted being more than one colour on screen."""
     enc = (lambda t: t.encode("utf-8") if isinstance(t, str) else to_bytes(t)) if utf8 \
         else to_bytes
     if cmdline is None:
@@ -501,6 +544,8 @@ def start(target, args="", show=None, env=None, cwd=None, timeout=20, dialog=Non
         for how in [dialog] if isinstance(dialog, str) else dialog:
             kit += ["--dialog", how]
         kit += ["--dialog-class", dialog_class]
+    if watch_window:
+        kit += ["--watch-window", watch_window]
     return Running([str(a) for a in kit], scratch, timeout)
 
 

@@ -44,14 +44,19 @@ int cmdCapture(int argc, char **argv)
 {
     unsigned long hwndValue = 0;
     const char *outPath = NULL;
+    // Only what the screen shows: without it an empty area is taken from the
+    // window's own painting, which waits for its thread.
+    bool screenOnly = false;
     for (int i = 0; i < argc; i++) {
         const char *next = i + 1 < argc ? argv[i + 1] : NULL;
         if (strcmp(argv[i], "--hwnd") == 0 && readNumber(next, &hwndValue))
             i++;
         else if (strcmp(argv[i], "--out") == 0 && next)
             outPath = argv[++i];
+        else if (strcmp(argv[i], "--screen-only") == 0)
+            screenOnly = true;
         else
-            return usage("capture --hwnd H --out FILE.bmp");
+            return usage("capture --hwnd H --out FILE.bmp [--screen-only]");
     }
     HWND hwnd = (HWND)(ULONG_PTR)hwndValue;
     RECT r;
@@ -82,7 +87,7 @@ int cmdCapture(int argc, char **argv)
     old = SelectObject(memory, dib);
     BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
     GdiFlush();
-    if (allSame((const unsigned char *)bits, imageSize)) {
+    if (!screenOnly && allSame((const unsigned char *)bits, imageSize)) {
         PrintWindow(hwnd, memory, 0);
         GdiFlush();
         method = "print";

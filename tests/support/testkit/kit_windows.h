@@ -37,3 +37,8 @@ enum CloseHow {
 bool parseCloseHow(const char *s, CloseHow *how);
 // Prints one dialog and closes it; prints "none" when none came.
 bool handleDialog(DWORD pid, HANDLE process, const char *className, CloseHow how, DWORD timeoutMs);
+
+// For the start of a program: visible_at= when a visible window of that
+// class is first seen, painted_at= when its area on screen first holds more
+// than one colour (file times); nothing for what did not happen in time.
+void reportWindowShown(DWORD pid, HANDLE process, const char *className, DWORD timeoutMs);

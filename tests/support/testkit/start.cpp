@@ -85,12 +85,12 @@ int cmdStart(int argc, char **argv)
     static const char syntax[] =
         "start [--show N | --no-show] [--pass-std] [--app EXE] [--cwd DIR] [--timeout MS] "
         "[--env-file F] [--utf8] "
-        "[--dialog ok|escape|cancel|closebox|yes|no|none]... [--dialog-class C] "
+        "[--dialog ok|escape|cancel|closebox|yes|no|none]... [--dialog-class C] [--watch-window C] "
         "(--cmd-file F | -- <command line>)";
     unsigned long show = 0, timeout = 20000;
     bool useShow = false, passStd = false, utf8 = false;
     const char *cwd = NULL, *envFile = NULL, *cmdFile = NULL, *dialogClass = "#32770";
-    const char *appName = NULL;
+    const char *appName = NULL, *watchClass = NULL;
     CloseHow dialogs[MAX_DIALOGS];
     int dialogCount = 0;
     int i = 0;
@@ -117,6 +117,8 @@ int cmdStart(int argc, char **argv)
             appName = argv[++i];
         } else if (strcmp(argv[i], "--dialog-class") == 0 && next) {
             dialogClass = argv[++i];
+        } else if (strcmp(argv[i], "--watch-window") == 0 && next) {
+            watchClass = argv[++i];
         } else if (strcmp(argv[i], "--dialog") == 0 && dialogCount < MAX_DIALOGS &&
                    parseCloseHow(next, &dialogs[dialogCount])) {
             dialogCount++;
@@ -185,6 +187,8 @@ int cmdStart(int argc, char **argv)
     printLine("started_at=%llu", startedAt);
 
     DWORD begin = GetTickCount();
+    if (watchClass)
+        reportWindowShown(pi.dwProcessId, pi.hProcess, watchClass, timeout);
     for (int d = 0; d < dialogCount; d++) {
         DWORD elapsed = GetTickCount() - begin;
         DWORD left = elapsed < timeout ? timeout - elapsed : 0;

@@ -10,14 +10,18 @@
 #include <stdlib.h>
 #include <string.h>
 
-// Reads an item straight onto the end of the line with the room left. A text
-// that fills all of that room may have been cut, so it counts as overflow.
+// Reads an item straight onto the end of the line with the room left. An
+// item longer than its capacity is refused; one that does not fit the room
+// left counts as overflow, however the read cut it.
 static void appendItem(TextBuilder *line, UINT id)
 {
+    int whole = itemByteLength(id);
+    if (whole > itemCapacity(id) - 1)
+        reportInternalError(ERROR_ITEM_TOO_LONG);
     size_t room;
     char *tail = builderTail(line, &room);
     int length = readTextItem(id, tail, (int)room);
-    builderTookTail(line, (size_t)length, length > 0 && (size_t)length + 1 >= room);
+    builderTookTail(line, (size_t)length, whole > length);
 }
 
 // The launcher's folder and file for %EXEDIR% and %EXEFILE%, looked up once.
@@ -37,6 +41,9 @@ static const LauncherPlaceholders *launcherPlaceholders()
 // appendItem, with the launcher's placeholders filled in.
 static void appendItemWithPlaceholders(TextBuilder *line, UINT id)
 {
+    int whole = itemByteLength(id);
+    if (whole > itemCapacity(id) - 1)
+        reportInternalError(ERROR_ITEM_TOO_LONG);
     size_t room;
     builderTail(line, &room);
     char *item = (char *)malloc(room);
@@ -46,8 +53,8 @@ static void appendItemWithPlaceholders(TextBuilder *line, UINT id)
     }
     int length = readTextItem(id, item, (int)room);
     appendWithLauncherPlaceholders(line, item, launcherPlaceholders());
-    // As in appendItem: a text that filled its room may have been cut.
-    builderTookTail(line, 0, length > 0 && (size_t)length + 1 >= room);
+    // As in appendItem: an item that did not fit its room was cut.
+    builderTookTail(line, 0, whole > length);
     free(item);
 }
 
@@ -96,7 +103,7 @@ static InternalError optionsFileError(OptionsFileResult result)
 static void appendOptionsFileItem(TextBuilder *line)
 {
     char name[PATH_CAPACITY], path[PATH_CAPACITY];
-    if (readTextItem(ITEM_VM_OPTIONS_FILE, name, sizeof name) == 0)
+    if (readWholeItem(ITEM_VM_OPTIONS_FILE, name, sizeof name) == 0)
         return;
     resolvePath(path, sizeof path, name);
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
@@ -179,7 +186,7 @@ void buildJavaCommandLine(char *commandLine, size_t capacity, const char *execut
     builderAppendChar(&line, ' ');
 
     char appArguments[PATH_CAPACITY];
-    if (readTextItem(ITEM_APP_ARGUMENTS, appArguments, sizeof appArguments) > 0) {
+    if (readWholeItem(ITEM_APP_ARGUMENTS, appArguments, sizeof appArguments) > 0) {
         appendWithLauncherPlaceholders(&line, appArguments, launcherPlaceholders());
         builderAppendChar(&line, ' ');
     }

@@ -67,7 +67,7 @@ class SelfEntryTests(SingleFileCase):
                              {"app.jar": small_jar()})
         app, java, result = self.launch(source=exe)
         self.assertEndedQuietly(result)
-        self.assertIn(f' -classpath "{app.exe_win};" org.example.Main', self.app_cmd(java))
+        self.assertIn(f' -classpath "{app.exe_win}" org.example.Main', self.app_cmd(java))
 
     def test_signed_launcher_still_finds_its_jar(self):
         work = Path(tempfile.mkdtemp(prefix="sign-", dir=harness.TMP))
@@ -84,7 +84,7 @@ class SelfEntryTests(SingleFileCase):
         self.assertEqual(signed.returncode, 0, signed.stderr)
         app, java, result = self.launch(source=exe)
         self.assertEndedQuietly(result)
-        self.assertIn(f' -classpath "{app.exe_win};" org.example.Main', self.app_cmd(java))
+        self.assertIn(f' -classpath "{app.exe_win}" org.example.Main', self.app_cmd(java))
 
     def test_required_self_entry_without_a_jar_names_the_executable(self):
         app, java, result = self.launch({ITEMS.CLASSPATH: "X1;"})
@@ -94,7 +94,7 @@ class SelfEntryTests(SingleFileCase):
     def test_optional_self_entry_without_a_jar_is_added_quietly(self):
         app, java, result = self.launch({ITEMS.CLASSPATH: "X0;D0lib;"})
         self.assertEndedQuietly(result)
-        self.assertIn(f'-classpath "{app.exe_win};{app.dir_win.lower()}\\lib;"',
+        self.assertIn(f'-classpath "{app.exe_win};{app.dir_win.lower()}\\lib"',
                       self.app_cmd(java))
 
 

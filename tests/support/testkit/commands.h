@@ -19,4 +19,5 @@ TESTKIT_COMMAND("cover",      cmdCover)
 TESTKIT_COMMAND("screenchange", cmdScreenChange)
 TESTKIT_COMMAND("watchfolder", cmdWatchFolder)
 TESTKIT_COMMAND("post",       cmdPost)
+TESTKIT_COMMAND("pending",    cmdPending)
 // clang-format on

@@ -10,10 +10,15 @@
 // The standard-error file that the open error dialog shows.
 static const char *logTextPath;
 
+// Each failure offers at most one page: where to get Java when none was
+// found, the application's support for the rest.
 [[noreturn]] static void endWithMessage(const char *text, UINT pageItem)
 {
     runExitCleanups(true);
-    showNotice(text, pageItem, pageItem ? MSG_OPEN_SUPPORT_PAGE : 0);
+    if (pageItem == ITEM_JAVA_DOWNLOAD_URL)
+        showNotice(text, pageItem, MSG_OPEN_DOWNLOAD_PAGE, true);
+    else
+        showNotice(text, pageItem, pageItem ? MSG_OPEN_SUPPORT_PAGE : 0);
     ExitProcess(1);
 }
 
@@ -23,8 +28,9 @@ void reportFatal(UINT messageId, const char *placeholder, const char *value)
     readTextItem(messageId, text, sizeof text);
     if (placeholder)
         substitutePlaceholder(text, sizeof text, placeholder, value ? value : "");
-    // No runtime found is not a fault the application's support can mend.
-    endWithMessage(text, messageId == MSG_NO_JVM ? 0 : ITEM_SUPPORT_URL);
+    // No runtime found is not a fault the application's support can mend;
+    // a download page may.
+    endWithMessage(text, messageId == MSG_NO_JVM ? ITEM_JAVA_DOWNLOAD_URL : ITEM_SUPPORT_URL);
 }
 
 void reportInternalError(InternalError code)

@@ -18,6 +18,10 @@ enum InternalError {
     ERROR_ITEM_TOO_LONG = 8,              // a list, path or argument item would be cut
     ERROR_TIMER_NOT_STARTED = 9,          // SetTimer failed: the watch would never tick
     ERROR_QUOTE_IN_CLASSPATH = 10,        // a classpath variable's value holds a quote
+    ERROR_OPTIONS_FILE_UNREADABLE = 11,   // the VM options file: not readable, or no text
+    ERROR_OPTIONS_FILE_TOO_LONG = 12,     // longer than 8192 bytes
+    ERROR_OPTIONS_LINE_TOO_LONG = 13,     // a line longer than 2047 characters
+    ERROR_OPTIONS_QUOTE = 14,             // an option holding a double quote
     ERROR_JAVA_WAIT_FAILED = 15,          // waiting for the Java process's end failed
 };
 

@@ -38,6 +38,8 @@ static void reportNotStarted(const JvmLocation &location)
 
 static void runMainSequence(int showCommand, const char *argumentTail)
 {
+    if (bringUpRunningInstance())
+        finishLauncher();
     if (!consoleBuild && readNumberItem(ITEM_SHOW_SPLASH) != 0)
         showSplashWindow(showCommand);
 

@@ -2,6 +2,7 @@
 #include "base/report.h"
 #include "files/paths.h"
 #include "process/process.h"
+#include "process/process_parts.h"
 
 static struct {
     HANDLE processHandle;
@@ -121,8 +122,14 @@ bool startJavaProcess(char *commandLine, bool shareStandardHandles)
             startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     }
 
+    // The application inherits the single-instance name and keeps it.
+    HANDLE instance = inheritableInstanceHandle();
     BOOL started = CreateProcessA(0, commandLine, 0, 0, TRUE, NORMAL_PRIORITY_CLASS, 0, directory,
                                   &startup, &created);
+    if (instance)
+        CloseHandle(instance);
+    if (started)
+        recordInstanceApplication(created.dwProcessId);
     javaProcess.processHandle = created.hProcess;
     javaProcess.processId = created.dwProcessId;
     if (created.hThread)

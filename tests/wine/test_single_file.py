@@ -161,17 +161,19 @@ class SplashTimeoutTests(SingleFileCase):
 
 
 class LauncherPlaceholderTests(SingleFileCase):
-    def test_exedir_and_exefile_in_options_and_arguments(self):
+    def test_exedir_and_exefile_in_options_arguments_and_the_options_file(self):
         app = self.app({ITEMS.VM_PARAMETERS: "-Dapp.home=%EXEDIR% -Dlog=%EXEDIR%\\logs -Dp=50%",
-                        ITEMS.APP_ARGUMENTS: "--self %EXEFILE% %EXEDIRX%"})
+                        ITEMS.APP_ARGUMENTS: "--self %EXEFILE% %EXEDIRX%",
+                        ITEMS.VM_OPTIONS_FILE: "app.options"})
+        app.path("app.options").write_bytes(b"-Dfile.home=%EXEDIR%\n-Dfile.self=%EXEFILE%\n")
         java = app.add_java()
         # Variables of the same names lose to the launcher's own.
         result = app.run(env={"JAVA_HOME": java.home_win, "EXEDIR": "C:\\elsewhere",
                               "EXEFILE": "C:\\other.exe"})
         self.assertEndedQuietly(result)
         cmd = self.app_cmd(java)
-        self.assertIn(f'javaw.exe" -Dapp.home={app.dir_win} -Dlog={app.dir_win}\\logs -Dp=50% ',
-                      cmd)
+        self.assertIn(f'javaw.exe" -Dapp.home={app.dir_win} -Dlog={app.dir_win}\\logs -Dp=50%'
+                      f' -Dfile.home={app.dir_win} -Dfile.self={app.exe_win} ', cmd)
         self.assertTrue(cmd.endswith(f" --self {app.exe_win} %EXEDIRX% "), cmd)
 
 

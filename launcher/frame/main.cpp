@@ -93,5 +93,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // The C runtime's own argument does not skip blanks ahead of the program
     // name, so the tail is taken from the command line itself.
     runMainSequence(startupShowCommand(), argumentTailOf(GetCommandLineA()));
-    return runStartupWatch();
+    // The loop ends only when the splash window was destroyed from outside
+    // (closed by the user or a task manager), also during the search; that
+    // end cleans up as any other.
+    int code = runStartupWatch();
+    runExitCleanups(false);
+    return code;
 }

@@ -319,6 +319,27 @@ static bool checkSearchSequence(const IniEntry &e, std::vector<Problem> &problem
     return true;
 }
 
+// javaArchitecture: any other value would accept both.
+static bool checkArchitecture(const IniEntry &e, std::vector<Problem> &problems)
+{
+    if (e.value == "32" || e.value == "64")
+        return true;
+    problems.push_back({e.line, e.key + " = " + e.value + ": expected 32 or 64",
+                        "leave the key out to accept runtimes of either"});
+    return false;
+}
+
+// singleInstance: the name becomes part of a kernel object's name, which
+// holds no backslash.
+static bool checkInstanceName(const IniEntry &e, std::vector<Problem> &problems)
+{
+    if (e.value.find('\\') == std::string::npos)
+        return true;
+    problems.push_back({e.line, e.key + " = " + e.value + ": the name holds a backslash",
+                        "use another character, such as '/' or '-'"});
+    return false;
+}
+
 // Checks of single items beyond their kind's.
 struct KeyRule {
     unsigned id;
@@ -327,6 +348,8 @@ struct KeyRule {
 static const KeyRule keyRules[] = {
     {ITEM_CLASSPATH, checkClasspath},
     {ITEM_JVM_SEARCH_SEQUENCE, checkSearchSequence},
+    {ITEM_JAVA_ARCHITECTURE, checkArchitecture},
+    {ITEM_SINGLE_INSTANCE, checkInstanceName},
 };
 
 static void readLauncher(const IniSection &section, const std::string &baseDir, KitConfig &config,

@@ -91,6 +91,32 @@ def version_runs(app):
     return cold, warm
 
 
+def release_file_starts():
+    """Cold starts (empty version cache) with item 148 on: the version runs
+    of a home whose release file names its version, and the time to Java for
+    it and for a home without the file."""
+    app = harness.App()
+    released = app.add_java("released", version_out=b'openjdk version "17.0.9"\n')
+    (released.home / "release").write_bytes(b'JAVA_VERSION="17.0.9"\n')
+    plain = app.add_java("plain", version_out=b'openjdk version "17.0.9"\n')
+    app.set_items({ITEMS.SHOW_SPLASH: "0", ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME;",
+                   ITEMS.MODERN_JAVA: "1", ITEMS.MIN_JAVA_VERSION: "11",
+                   ITEMS.MAX_JAVA_VERSION: None})
+    times, runs = {}, 0
+    for java in (released, plain):
+        times[java] = []
+        for _ in range(RUNS):
+            harness.reg_del(CACHE_KEY)
+            before = len(java.app_runs())
+            result = app.run(env={"JAVA_HOME": java.home_win})
+            run = java.app_runs()[before]
+            times[java].append(to_ms(run["t"] - field(result, "started_at")))
+        if java is released:
+            runs = len(java.version_runs())
+    app.close()
+    return runs, times[released], times[plain]
+
+
 def quit_latency(app):
     java = app.add_java("quitting", script=["sleep 300", "mark quit", ("comm", "Q|"),
                                             "sleep 3000"])
@@ -252,6 +278,11 @@ def main():
                  ("  ratio splash on (goal <= 1.5)", f"{statistics.median(on) / base:8.2f}")]
         cold, warm = version_runs(app)
         rows.append(("version runs cold / warm (goal 1 / 0)", f"{cold:8d} / {warm}"))
+        release_runs, released, plain = release_file_starts()
+        rows += [(f"version runs of {RUNS} cold starts, release file (goal 0)",
+                  f"{release_runs:8d}"),
+                 ("cold start to Java, release file", spread(released)),
+                 ("cold start to Java, no release file", spread(plain))]
         bare_visible, bare_painted = bare_window_times()
         visible, painted = splash_times(app, java)
         slow_visible, slow_painted = splash_times(app, java, slow_version=True)
@@ -308,7 +339,9 @@ def main():
     for name, value in rows:
         print(f"{name:<{width}}  {value}")
     print(f"summary: splash off {statistics.median(off) / base:.2f}x, on "
-          f"{statistics.median(on) / base:.2f}x a bare start; {cold}/{warm} version runs; splash "
+          f"{statistics.median(on) / base:.2f}x a bare start; {cold}/{warm} version runs; cold "
+          f"start {statistics.median(released):.0f} ms with a release file, "
+          f"{statistics.median(plain):.0f} ms without; splash "
           f"painted {statistics.median(painted):.0f} ms (bare {statistics.median(bare_painted):.0f}"
           f"), {statistics.median(slow_painted):.0f} ms with a 2.5 s version run; quit "
           f"{statistics.median(quits):.0f}, end {statistics.median(ends):.0f}, status "

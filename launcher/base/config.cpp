@@ -1,7 +1,9 @@
 #include "base/config.h"
 
 #include "base/config_text.h"
+#include "base/report.h"
 #include "base/text.h"
+#include "config_table.h"
 
 HINSTANCE launcherInstance;
 
@@ -23,6 +25,36 @@ int readTextItem(UINT id, char *buffer, int capacity)
         length = (int)utf8CutLength(buffer, (size_t)length);
     buffer[length] = 0;
     return length;
+}
+
+int itemByteLength(UINT id)
+{
+    // A zero-sized buffer asks for a read-only pointer to the stored text
+    // and its length in UTF-16 units, whatever that length is.
+    const WCHAR *text = 0;
+    int units = LoadStringW(launcherInstance, id, (LPWSTR)&text, 0);
+    if (units <= 0 || !text)
+        return 0;
+    int bytes = WideCharToMultiByte(CP_ACP, 0, text, units, 0, 0, 0, 0);
+    return bytes > 0 ? bytes : 0;
+}
+
+int itemCapacity(UINT id)
+{
+    for (const ConfigItemRow &row : configItemRows)
+        if (row.id == id)
+            return row.capacity;
+    return PATH_CAPACITY;
+}
+
+int readWholeItem(UINT id, char *buffer, int capacity)
+{
+    int limit = itemCapacity(id);
+    if (capacity < limit)
+        limit = capacity;
+    if (itemByteLength(id) > limit - 1)
+        reportInternalError(ERROR_ITEM_TOO_LONG);
+    return readTextItem(id, buffer, capacity);
 }
 
 int readNumberItem(UINT id)

@@ -44,7 +44,7 @@ static void readPage(UINT pageItem, char *page, int capacity)
         page[0] = 0;
 }
 
-void showNotice(const char *text, UINT pageItem, UINT questionId)
+void showNotice(const char *text, UINT pageItem, UINT questionId, bool blankLine)
 {
     char page[PATH_CAPACITY];
     readPage(pageItem, page, sizeof page);
@@ -66,6 +66,8 @@ void showNotice(const char *text, UINT pageItem, UINT questionId)
     copyText(asked, sizeof asked, text);
     size_t length = strlen(asked);
     if (length > 0 && asked[length - 1] != '\n')
+        appendText(asked, sizeof asked, "\n");
+    if (blankLine)
         appendText(asked, sizeof asked, "\n");
     appendText(asked, sizeof asked, question);
     if (MessageBoxA(0, asked, title, MB_YESNO | MB_ICONERROR) == IDYES)

@@ -8,12 +8,17 @@
 #include <stdlib.h>
 
 // The standard-error file that the open error dialog shows.
-static HANDLE logTextHandle;
+static const char *logTextPath;
 
+// Each failure offers at most one page: where to get Java when none was
+// found, the application's support for the rest.
 [[noreturn]] static void endWithMessage(const char *text, UINT pageItem)
 {
     runExitCleanups(true);
-    showNotice(text, pageItem, pageItem ? MSG_OPEN_SUPPORT_PAGE : 0);
+    if (pageItem == ITEM_JAVA_DOWNLOAD_URL)
+        showNotice(text, pageItem, MSG_OPEN_DOWNLOAD_PAGE, true);
+    else
+        showNotice(text, pageItem, pageItem ? MSG_OPEN_SUPPORT_PAGE : 0);
     ExitProcess(1);
 }
 
@@ -23,8 +28,9 @@ void reportFatal(UINT messageId, const char *placeholder, const char *value)
     readTextItem(messageId, text, sizeof text);
     if (placeholder)
         substitutePlaceholder(text, sizeof text, placeholder, value ? value : "");
-    // No runtime found is not a fault the application's support can mend.
-    endWithMessage(text, messageId == MSG_NO_JVM ? 0 : ITEM_SUPPORT_URL);
+    // No runtime found is not a fault the application's support can mend;
+    // a download page may.
+    endWithMessage(text, messageId == MSG_NO_JVM ? ITEM_JAVA_DOWNLOAD_URL : ITEM_SUPPORT_URL);
 }
 
 void reportInternalError(InternalError code)
@@ -56,25 +62,24 @@ static void centreDialog(HWND dialog)
     SetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_NOSIZE);
 }
 
-// Reads from the start of the file: size bytes in one read when the size is
-// known, else chunk by chunk to the end. Returns a terminated text to free.
-static char *readLogText(HANDLE file, DWORD size)
+// Reads the file through a handle of its own: the launcher's handle is
+// shared with Java, and moving its position would make Java's next writes
+// land over the start of the log. Takes what the file holds when it is
+// opened (all of it, to its end, when the size is not known). Returns a
+// terminated text to free.
+static char *readLogText(const char *path)
 {
+    HANDLE file =
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD size = GetFileSize(file, 0);
     bool sizeKnown = size != INVALID_FILE_SIZE;
     size_t capacity = sizeKnown ? (size_t)size + 1 : 65536;
     size_t length = 0;
     char *text = (char *)malloc(capacity);
-    if (!text)
-        return 0;
-    SetFilePointer(file, 0, 0, FILE_BEGIN);
-    for (;;) {
-        DWORD want = sizeKnown ? size : (DWORD)(capacity - 1 - length);
-        DWORD got = 0;
-        if (want == 0 || !ReadFile(file, text + length, want, &got, 0) || got == 0)
-            break;
-        length += got;
-        if (sizeKnown)
-            break;
+    while (text && !(sizeKnown && length == size)) {
         if (length + 1 == capacity) {
             char *larger = (char *)realloc(text, capacity * 2);
             if (!larger)
@@ -82,14 +87,20 @@ static char *readLogText(HANDLE file, DWORD size)
             text = larger;
             capacity *= 2;
         }
+        DWORD got = 0;
+        if (!ReadFile(file, text + length, (DWORD)(capacity - 1 - length), &got, 0) || got == 0)
+            break;
+        length += got;
     }
-    text[length] = 0;
+    CloseHandle(file);
+    if (text)
+        text[length] = 0;
     return text;
 }
 
 static void loadLogText(HWND dialog)
 {
-    char *text = readLogText(logTextHandle, GetFileSize(logTextHandle, 0));
+    char *text = readLogText(logTextPath);
     if (!text)
         return;
     SetDlgItemTextA(dialog, IDC_ERROR_LOG_TEXT, text);
@@ -114,16 +125,16 @@ static INT_PTR CALLBACK errorDialogProc(HWND dialog, UINT message, WPARAM wParam
     return FALSE;
 }
 
-void showErrorLogDialog(HANDLE logFile)
+void showErrorLogDialog(const char *logPath)
 {
     runExitCleanups(true);
     if (CONSOLE_BUILD) {
-        char *text = readLogText(logFile, GetFileSize(logFile, 0));
+        char *text = readLogText(logPath);
         if (text)
             writeToStandardError(text);
         free(text);
     } else {
-        logTextHandle = logFile;
+        logTextPath = logPath;
         DialogBoxParamA(launcherInstance, MAKEINTRESOURCEA(IDD_ERROR_LOG), 0, errorDialogProc, 0);
     }
     offerPage(ITEM_SUPPORT_URL, MSG_OPEN_SUPPORT_PAGE);

@@ -15,6 +15,13 @@ enum InternalError {
     ERROR_LOG_HANDLE_NOT_INHERITABLE = 5, // its handle could not be duplicated
     ERROR_COMMAND_LINE_TOO_LONG = 6,      // the Java command line would be cut
     ERROR_COMM_FILE_NOT_OPENED = 7,       // the watch could not open the file
+    ERROR_ITEM_TOO_LONG = 8,              // a list, path or argument item would be cut
+    ERROR_TIMER_NOT_STARTED = 9,          // SetTimer failed: the watch would never tick
+    ERROR_QUOTE_IN_CLASSPATH = 10,        // a classpath variable's value holds a quote
+    ERROR_OPTIONS_FILE_UNREADABLE = 11,   // the VM options file: not readable, or no text
+    ERROR_OPTIONS_FILE_TOO_LONG = 12,     // longer than 8192 bytes
+    ERROR_OPTIONS_LINE_TOO_LONG = 13,     // a line longer than 2047 characters
+    ERROR_OPTIONS_QUOTE = 14,             // an option holding a double quote
     ERROR_JAVA_WAIT_FAILED = 15,          // waiting for the Java process's end failed
 };
 
@@ -28,8 +35,9 @@ enum InternalError {
 // Message 1013 with the code; exit code 1.
 [[noreturn]] void reportInternalError(InternalError code);
 
-// Dialog 101 with the whole text of the standard-error file; exit code 1.
-[[noreturn]] void showErrorLogDialog(HANDLE logFile);
+// Dialog 101 with the whole text of the standard-error file, read by its
+// path; exit code 1.
+[[noreturn]] void showErrorLogDialog(const char *logPath);
 
 // The orderly end: exit code 0, or the Java process's when it was waited for.
 [[noreturn]] void finishLauncher(UINT exitCode = 0);

@@ -26,6 +26,18 @@ static void deriveExecutableDirectory()
     executableDirectory.derived = true;
 }
 
+bool executableDirectoryOf(char *out, size_t cap)
+{
+    if (!executableDirectory.derived)
+        deriveExecutableDirectory();
+    if (!executableDirectory.derived) {
+        if (cap)
+            out[0] = 0;
+        return false;
+    }
+    return copyText(out, cap, executableDirectory.text);
+}
+
 bool prefixExecutableDirectory(char *out, size_t cap, const char *path)
 {
     if (cap == 0)

@@ -12,6 +12,10 @@ struct FileTime {
     DWORD high;
 };
 
+// out (cap bytes) receives the launcher's own directory, with its trailing
+// backslash. False (and empty or cut) when it is unknown or does not fit.
+bool executableDirectoryOf(char *out, size_t cap);
+
 // out (cap bytes) receives the launcher's directory followed by path when
 // path is relative, else path alone. False (and cut) when the result does
 // not fit.

@@ -2,21 +2,60 @@
 
 #include "files/paths.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 // One list for every launcher on the machine.
 static const char pendingFilesKey[] = "SOFTWARE\\tarvosoft\\strix\\temp\\";
 
+// Every launcher on the machine, of every session and user, takes this lock
+// around choosing and writing a record and around the purge, as the list it
+// guards is machine-wide. Where it cannot be had, the read-back after
+// writing and the purge's compare before deleting still keep most races
+// harmless.
+static const char pendingFilesLockName[] = "Global\\strixPendingFiles";
+static const char sessionLockName[] = "Local\\strixPendingFiles";
+static const DWORD LOCK_WAIT_MS = 5000;
+
 // A record written at the same moment by another launcher can replace ours;
 // a read-back catches most such races cheaply.
 enum { RECORD_ATTEMPTS = 8 };
 
-// Launchers that end at the same moment would pick the same free name, and
-// the read-back alone misses a record replaced after it was read back: one
-// lock for the machine makes the pick and the write a single step. A lock
-// that cannot be had in this time is done without.
-static const char pendingFilesLock[] = "Global\\strixPendingFiles";
-static const DWORD PENDING_LOCK_WAIT_MS = 2000;
+static HANDLE openLock(const char *name)
+{
+    HANDLE lock = CreateMutexA(0, FALSE, name);
+    // Made by another user first: waiting needs no more than this right.
+    if (!lock && GetLastError() == ERROR_ACCESS_DENIED)
+        lock = OpenMutexA(SYNCHRONIZE, FALSE, name);
+    return lock;
+}
+
+// The lock, held, or null: then *busy tells whether another launcher held
+// it all the while (rather than no lock being available at all).
+static HANDLE takePendingFilesLock(bool *busy)
+{
+    *busy = false;
+    HANDLE lock = openLock(pendingFilesLockName);
+    if (!lock)
+        lock = openLock(sessionLockName);
+    if (!lock)
+        return 0;
+    // An owner that ended without releasing it left the list as it was.
+    DWORD waited = WaitForSingleObject(lock, LOCK_WAIT_MS);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+        return lock;
+    *busy = waited == WAIT_TIMEOUT;
+    CloseHandle(lock);
+    return 0;
+}
+
+static void releasePendingFilesLock(HANDLE lock)
+{
+    if (!lock)
+        return;
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+}
 
 bool makeTempFile(char *out, size_t cap)
 {
@@ -64,14 +103,14 @@ static bool valueHolds(HKEY key, const char *name, const char *path)
 void recordPendingFile(const char *path)
 {
     HKEY key;
+    // Without the lock the record is still written: losing it to a race is
+    // less likely than losing it for certain.
+    bool busy;
+    HANDLE lock = takePendingFilesLock(&busy);
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, pendingFilesKey, 0, 0, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, 0, &key, 0) != ERROR_SUCCESS)
+                        KEY_ALL_ACCESS, 0, &key, 0) != ERROR_SUCCESS) {
+        releasePendingFilesLock(lock);
         return;
-    HANDLE lock = CreateMutexA(0, FALSE, pendingFilesLock);
-    bool locked = false;
-    if (lock) {
-        DWORD waited = WaitForSingleObject(lock, PENDING_LOCK_WAIT_MS);
-        locked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
     }
     unsigned number = 0;
     for (int attempt = 0; attempt < RECORD_ATTEMPTS; attempt++) {
@@ -86,22 +125,29 @@ void recordPendingFile(const char *path)
         if (valueHolds(key, name, path))
             break;
     }
-    if (locked)
-        ReleaseMutex(lock);
-    if (lock)
-        CloseHandle(lock);
     RegCloseKey(key);
+    releasePendingFilesLock(lock);
 }
 
 void purgePendingFiles()
 {
+    // A purge put off is only a file deleted one start later; where no lock
+    // exists at all it goes ahead, guarded by its compare before deleting.
+    bool busy;
+    HANDLE lock = takePendingFilesLock(&busy);
+    if (busy)
+        return;
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pendingFilesKey, 0,
-                      KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, &key) != ERROR_SUCCESS)
+                      KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, &key) != ERROR_SUCCESS) {
+        releasePendingFilesLock(lock);
         return;
+    }
 
-    // Values are removed only after the enumeration, which indexes them.
-    TextList gone = {0, 0, 0};
+    // Values are removed only after the enumeration, which indexes them, and
+    // each only while it still holds the path that was read: a launcher of
+    // an older build, which takes no lock, may have reused the name.
+    TextList goneNames = {0, 0, 0}, gonePaths = {0, 0, 0};
     for (DWORD index = 0;; index++) {
         char name[PATH_CAPACITY], data[PATH_CAPACITY];
         DWORD nameSize = sizeof name, dataSize = sizeof data;
@@ -115,11 +161,20 @@ void purgePendingFiles()
             continue;
         data[length] = 0;
         DeleteFileA(data);
-        if (!probeFile(data) && !textListAdd(&gone, name))
+        if (probeFile(data))
+            continue;
+        if (!textListAdd(&goneNames, name))
             break;
+        if (!textListAdd(&gonePaths, data)) {
+            free(goneNames.items[--goneNames.count]);
+            break;
+        }
     }
-    for (size_t i = 0; i < gone.count; i++)
-        RegDeleteValueA(key, gone.items[i]);
-    textListFree(&gone);
+    for (size_t i = 0; i < goneNames.count; i++)
+        if (valueHolds(key, goneNames.items[i], gonePaths.items[i]))
+            RegDeleteValueA(key, goneNames.items[i]);
+    textListFree(&goneNames);
+    textListFree(&gonePaths);
     RegCloseKey(key);
+    releasePendingFilesLock(lock);
 }

@@ -38,6 +38,8 @@ static void reportNotStarted(const JvmLocation &location)
 
 static void runMainSequence(int showCommand, const char *argumentTail)
 {
+    if (bringUpRunningInstance())
+        finishLauncher();
     if (!consoleBuild && readNumberItem(ITEM_SHOW_SPLASH) != 0)
         showSplashWindow(showCommand);
 
@@ -93,9 +95,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // The C runtime's own argument does not skip blanks ahead of the program
     // name, so the tail is taken from the command line itself.
     runMainSequence(startupShowCommand(), argumentTailOf(GetCommandLineA()));
-    // The loop ends only when the splash window was destroyed from outside
-    // (closed by the user or a task manager), also during the search; that
-    // end cleans up as any other.
+    // The watch's loop returns only when the splash window was destroyed
+    // from outside (closed by the user or a task manager); that end cleans up
+    // as any other.
     int code = runStartupWatch();
     runExitCleanups(false);
     return code;

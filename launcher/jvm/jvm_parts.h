@@ -5,6 +5,10 @@
 #include "files/paths.h"
 #include "jvm/version_rules.h"
 
+// The values of item javaArchitecture that restrict the search; any other
+// accepts both.
+enum { JAVA_ARCHITECTURE_32 = 32, JAVA_ARCHITECTURE_64 = 64 };
+
 // How versions are read and compared: the text rule, or the numeric one of
 // item modernJava. Chosen once per search; each part of the search asks
 // the rule instead of choosing again.
@@ -28,6 +32,8 @@ struct VersionBounds {
     char minimum[PATH_CAPACITY];
     char maximum[PATH_CAPACITY];
     const VersionRule *rule;
+    // Item javaArchitecture as read.
+    int architecture;
 };
 
 // path (cap bytes) becomes home followed by \bin\java.exe. False when that

@@ -30,6 +30,13 @@ static bool readRegistryString(HKEY root, const char *subkey, const char *name, 
     return true;
 }
 
+// A family is compared by the search's rule; with item modernJava that is
+// a number: 8 and 1.8 are one family, 10 is above 9.
+static bool familyWithin(const char *name, const VersionBounds &bounds)
+{
+    return bounds.rule->familyWithinBounds(name, bounds.minimum, bounds.maximum);
+}
+
 static bool tryHomeOfKey(char *path, size_t cap, HKEY root, const char *keyPath,
                          const VersionBounds &bounds)
 {
@@ -42,7 +49,7 @@ static void readCurrentVersion(const char *baseKey, char *text, size_t cap,
                                const VersionBounds &bounds)
 {
     if (!readRegistryString(HKEY_LOCAL_MACHINE, baseKey, "CurrentVersion", text, (DWORD)cap) ||
-        !versionFamilyWithinBounds(text, bounds.minimum, bounds.maximum))
+        !familyWithin(text, bounds))
         text[0] = 0;
 }
 
@@ -80,8 +87,7 @@ static bool tryInstalledVersions(char *path, size_t cap, const char *baseKey,
         if (RegEnumKeyExA(base, index, name, &nameSize, 0, keyClass, &classSize, 0) !=
             ERROR_SUCCESS)
             break;
-        if (versionFamilyWithinBounds(name, bounds.minimum, bounds.maximum) &&
-            !textListAdd(&list, name))
+        if (familyWithin(name, bounds) && !textListAdd(&list, name))
             break;
     }
     qsort(list.items, list.count, sizeof *list.items, compareListed);
@@ -127,11 +133,6 @@ static const InstalledLocation installedLocations[] = {
     {"SOFTWARE\\Semeru\\JRE", "openj9\\MSI", "Path", ""},
     {"SOFTWARE\\Azul Systems\\Zulu", "", "InstallationPath", "zulu-"},
 };
-
-static bool familyWithin(const char *name, const VersionBounds &bounds)
-{
-    return bounds.rule->familyWithinBounds(name, bounds.minimum, bounds.maximum);
-}
 
 static void collectLocation(RuntimeList *list, HKEY root, REGSAM view,
                             const InstalledLocation &where, const VersionBounds &bounds)

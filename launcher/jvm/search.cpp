@@ -1,7 +1,11 @@
 #include "jvm/jvm.h"
 
 #include "base/config.h"
+#include "files/path_rules.h"
 #include "jvm/jvm_parts.h"
+
+#include <stdlib.h>
+#include <string.h>
 
 static const char fallbackVariable[] = "STRIX_JAVA_HOME";
 
@@ -21,10 +25,58 @@ static bool tryEnvironmentEntry(char *path, size_t cap, const char *name,
     return tryDirectoryEntry(path, cap, home, bounds);
 }
 
+// True when folder\java.exe fits in path (cap bytes) and names a file.
+static bool javaExeInFolder(char *path, size_t cap, const char *folder, size_t length)
+{
+    TextBuilder candidate;
+    builderInit(&candidate, path, cap);
+    builderAppendN(&candidate, folder, length);
+    if (length && folder[length - 1] != '\\')
+        builderAppendChar(&candidate, '\\');
+    builderAppend(&candidate, "java.exe");
+    if (candidate.overflow)
+        return false;
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The first java.exe in the launcher's own folder, else in the folders of
+// PATH in order. Never the current directory: that is wherever the user
+// started from, so a relative folder of PATH is passed over too.
+static bool findJavaOnSearchPath(char *path, size_t cap)
+{
+    char folder[PATH_CAPACITY];
+    if (executableDirectoryOf(folder, sizeof folder) &&
+        javaExeInFolder(path, cap, folder, strlen(folder)))
+        return true;
+
+    DWORD size = readEnvironmentVariable("PATH", 0, 0);
+    char *list = size ? (char *)malloc(size) : 0;
+    DWORD length = list ? readEnvironmentVariable("PATH", list, size) : 0;
+    bool found = false;
+    if (length > 0 && length < size) {
+        ListCursor cursor;
+        const char *entry;
+        size_t entryLength;
+        listBegin(&cursor, list);
+        while (!found && listNext(&cursor, &entry, &entryLength)) {
+            // A folder written in quotes is meant without them.
+            if (entryLength >= 2 && entry[0] == '"' && entry[entryLength - 1] == '"') {
+                entry++;
+                entryLength -= 2;
+            }
+            if (!copyTextN(folder, sizeof folder, entry, entryLength) || isRelativePath(folder))
+                continue;
+            found = javaExeInFolder(path, cap, folder, entryLength);
+        }
+    }
+    free(list);
+    return found;
+}
+
 static bool trySearchPathEntry(char *path, size_t cap, const VersionBounds &bounds)
 {
-    DWORD length = SearchPathA(0, "java.exe", 0, (DWORD)cap, path, 0);
-    if (length == 0 || length >= cap)
+    if (!findJavaOnSearchPath(path, cap))
         return false;
     return verifyJvmCandidate(path, cap, bounds);
 }
@@ -33,10 +85,11 @@ JvmSource findJvm(JvmLocation *location)
 {
     char sequence[PATH_CAPACITY];
     VersionBounds bounds;
-    readTextItem(ITEM_JVM_SEARCH_SEQUENCE, sequence, sizeof sequence);
+    readWholeItem(ITEM_JVM_SEARCH_SEQUENCE, sequence, sizeof sequence);
     readTextItem(ITEM_MIN_JAVA_VERSION, bounds.minimum, sizeof bounds.minimum);
     readTextItem(ITEM_MAX_JAVA_VERSION, bounds.maximum, sizeof bounds.maximum);
     bounds.rule = readNumberItem(ITEM_MODERN_JAVA) == 1 ? &numericVersionRule : &textVersionRule;
+    bounds.architecture = readNumberItem(ITEM_JAVA_ARCHITECTURE);
 
     char *path = location->executablePath;
     const size_t cap = sizeof location->executablePath;

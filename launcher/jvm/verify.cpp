@@ -1,5 +1,6 @@
 #include "base/config.h"
 #include "base/waiting.h"
+#include "jvm/home_rules.h"
 #include "jvm/jvm_parts.h"
 #include "jvm/modern_versions.h"
 #include "jvm/version_rules.h"
@@ -15,6 +16,8 @@ static const DWORD VERSION_POLL_MS = 2;
 // "Picked up JAVA_TOOL_OPTIONS: ..." whose options may be long.
 static const size_t VERSION_OUTPUT_LIMIT = 2048;
 static const size_t MODERN_VERSION_OUTPUT_LIMIT = 8192;
+// A release file is a few dozen short lines; JAVA_VERSION comes early.
+enum { RELEASE_FILE_READ = 8192 };
 
 const VersionRule textVersionRule = {
     scanVersionOutput,    versionWithinBounds, versionFamilyWithinBounds,
@@ -113,6 +116,55 @@ bool runJavaVersion(const char *javaPath, const VersionRule &rule, char *version
     return found;
 }
 
+// The first bytes of a file; false when it cannot be read at all.
+static bool readFileStart(const char *path, void *data, DWORD size, DWORD *got)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    *got = 0;
+    BOOL read = ReadFile(file, data, size, got, 0);
+    CloseHandle(file);
+    return read != FALSE;
+}
+
+// Only a header that names the other architecture rejects: an unreadable
+// one is left to the version run, as without the item.
+static bool architectureAccepted(const char *javaPath, int wanted)
+{
+    if (wanted != JAVA_ARCHITECTURE_32 && wanted != JAVA_ARCHITECTURE_64)
+        return true;
+    unsigned char header[PE_HEADER_READ];
+    DWORD got = 0;
+    if (!readFileStart(javaPath, header, sizeof header, &got))
+        return true;
+    PeArchitecture found = peArchitecture(header, got);
+    if (found == PeUnknown)
+        return true;
+    return found == (wanted == JAVA_ARCHITECTURE_64 ? Pe64 : Pe32);
+}
+
+// The version a home's release file names, read without starting anything.
+static bool readReleaseVersion(const char *javaPath, char *version, size_t cap)
+{
+    char releasePath[PATH_CAPACITY];
+    char text[RELEASE_FILE_READ];
+    DWORD got = 0;
+    if (!releaseFileOf(javaPath, releasePath, sizeof releasePath) ||
+        !readFileStart(releasePath, text, sizeof text, &got))
+        return false;
+    // A line that the read may have cut is not looked at.
+    if (got == sizeof text) {
+        const char *newline = 0;
+        for (DWORD i = got; i-- > 0 && !newline;)
+            if (text[i] == '\n')
+                newline = text + i;
+        got = newline ? (DWORD)(newline - text) : 0;
+    }
+    return releaseJavaVersion(text, got, version, cap);
+}
+
 bool verifyJvmCandidate(char *path, size_t cap, const VersionBounds &bounds)
 {
     char resolved[PATH_CAPACITY];
@@ -120,11 +172,15 @@ bool verifyJvmCandidate(char *path, size_t cap, const VersionBounds &bounds)
 
     const VersionRule &rule = *bounds.rule;
     FileTime lastWrite;
-    if (!probeFile(path, &lastWrite))
+    if (!probeFile(path, &lastWrite) || !architectureAccepted(path, bounds.architecture))
         return false;
     char version[PATH_CAPACITY];
     if (!lookupCachedVersion(path, lastWrite, rule, version, sizeof version)) {
-        if (!runJavaVersion(path, rule, version, sizeof version))
+        // The release file is read by the numeric rule only: runtimes older
+        // than that rule wrote other texts there.
+        bool known =
+            &rule == &numericVersionRule && readReleaseVersion(path, version, sizeof version);
+        if (!known && !runJavaVersion(path, rule, version, sizeof version))
             return false;
         // Stored before the bounds test, so a rejected runtime is not run
         // again at the next start either.

@@ -8,9 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-// Appends every entry of directory matching *.extension, each resolved and
-// followed by ";", in the order the directory search gives them.
-static bool appendArchives(TextBuilder *line, const char *directory, const char *extension)
+// Adds every entry of directory matching *.extension, each resolved, in the
+// order the directory search gives them.
+static bool appendArchives(ClasspathJoin *join, const char *directory, const char *extension)
 {
     char pattern[PATH_CAPACITY];
     if (!probeFile(directory) || !archivePattern(pattern, sizeof pattern, directory, extension))
@@ -24,8 +24,8 @@ static bool appendArchives(TextBuilder *line, const char *directory, const char 
         copyText(archive, sizeof archive, directory);
         appendText(archive, sizeof archive, "\\");
         appendText(archive, sizeof archive, found.cFileName);
-        builderAppend(line, resolvePath(resolved, sizeof resolved, archive));
-        builderAppendChar(line, ';');
+        resolvePath(resolved, sizeof resolved, archive);
+        classpathAdd(join, resolved, strlen(resolved));
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return true;
@@ -49,15 +49,18 @@ static char *environmentValue(const char *name)
     return value;
 }
 
-static bool appendEnvironmentEntry(TextBuilder *line, const char *name)
+static bool appendEnvironmentEntry(ClasspathJoin *join, const char *name)
 {
     char *value = environmentValue(name);
     if (!value)
         return false;
-    size_t length = strlen(value);
-    builderAppend(line, value);
-    if (value[length - 1] != ';')
-        builderAppendChar(line, ';');
+    // A quote would end the quoted classpath and turn the rest of the value
+    // into arguments; no Windows file name holds one.
+    if (strchr(value, '"')) {
+        free(value);
+        reportInternalError(ERROR_QUOTE_IN_CLASSPATH);
+    }
+    classpathAddList(join, value);
     free(value);
     return true;
 }
@@ -65,7 +68,9 @@ static bool appendEnvironmentEntry(TextBuilder *line, const char *name)
 void appendClasspath(TextBuilder *line)
 {
     char spec[PATH_CAPACITY];
-    readTextItem(ITEM_CLASSPATH, spec, sizeof spec);
+    readWholeItem(ITEM_CLASSPATH, spec, sizeof spec);
+    ClasspathJoin join;
+    classpathBegin(&join, line);
     ListCursor cursor;
     const char *text;
     size_t length;
@@ -81,20 +86,20 @@ void appendClasspath(TextBuilder *line)
         switch (entry.kind) {
         case 'A':
         case 'D':
+            // A path that resolves to nothing adds nothing.
             resolvePath(resolved, sizeof resolved, operand);
             found = probeFile(resolved);
-            builderAppend(line, resolved);
-            builderAppendChar(line, ';');
+            classpathAdd(&join, resolved, strlen(resolved));
             break;
         case 'S': {
             resolvePath(resolved, sizeof resolved, operand);
-            bool jars = appendArchives(line, resolved, "jar");
-            bool zips = appendArchives(line, resolved, "zip");
+            bool jars = appendArchives(&join, resolved, "jar");
+            bool zips = appendArchives(&join, resolved, "zip");
             found = jars || zips;
             break;
         }
         case 'E':
-            if (!appendEnvironmentEntry(line, operand) && entry.required)
+            if (!appendEnvironmentEntry(&join, operand) && entry.required)
                 reportFatal(MSG_ENV_UNDEFINED, "%ENV_VAR_NAME%", operand);
             break;
         case 'X':
@@ -102,8 +107,7 @@ void appendClasspath(TextBuilder *line)
             // one after the image; the operand is not used.
             launcherFilePath(resolved, sizeof resolved);
             found = resolved[0] && launcherHoldsArchive();
-            builderAppend(line, resolved);
-            builderAppendChar(line, ';');
+            classpathAdd(&join, resolved, strlen(resolved));
             named = resolved;
             break;
         }

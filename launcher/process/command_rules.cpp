@@ -62,6 +62,32 @@ bool parseClasspathEntry(const char *entry, size_t length, ClasspathEntry *out)
     return true;
 }
 
+void classpathBegin(ClasspathJoin *join, TextBuilder *line)
+{
+    join->line = line;
+    join->any = false;
+}
+
+void classpathAdd(ClasspathJoin *join, const char *element, size_t length)
+{
+    if (length == 0)
+        return;
+    if (join->any)
+        builderAppendChar(join->line, ';');
+    builderAppendN(join->line, element, length);
+    join->any = true;
+}
+
+void classpathAddList(ClasspathJoin *join, const char *list)
+{
+    ListCursor cursor;
+    const char *element;
+    size_t length;
+    listBegin(&cursor, list);
+    while (listNext(&cursor, &element, &length))
+        classpathAdd(join, element, length);
+}
+
 bool archivePattern(char *out, size_t cap, const char *directory, const char *extension)
 {
     TextBuilder pattern;

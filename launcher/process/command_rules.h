@@ -26,6 +26,20 @@ struct ClasspathEntry {
 // False for an entry of one character, which has neither flag nor operand.
 bool parseClasspathEntry(const char *entry, size_t length, ClasspathEntry *out);
 
+// Joins classpath elements with ";" so that no element is empty and none
+// trails: Java reads an empty element as its current directory, which is
+// wherever the user started from.
+struct ClasspathJoin {
+    TextBuilder *line;
+    bool any; // an element was added, so the next one needs a separator
+};
+
+void classpathBegin(ClasspathJoin *join, TextBuilder *line);
+// Adds one element; an empty one adds nothing.
+void classpathAdd(ClasspathJoin *join, const char *element, size_t length);
+// Adds each non-empty element of a ";"-separated list, as written.
+void classpathAddList(ClasspathJoin *join, const char *list);
+
 // directory\*.extension (no second dot when extension starts with one).
 bool archivePattern(char *out, size_t cap, const char *directory, const char *extension);
 

@@ -2,6 +2,7 @@
 #include "base/report.h"
 #include "files/paths.h"
 #include "process/process.h"
+#include "process/process_parts.h"
 
 static struct {
     HANDLE processHandle;
@@ -15,12 +16,14 @@ static struct {
     HANDLE stderrHandle;
     HANDLE stdoutHandle;
     bool errorLogWanted;
+    // The error dialog reads the log by this path, through a handle of its
+    // own, so the shared position that Java writes at never moves.
+    char stderrPath[PATH_CAPACITY];
 } outputRedirection;
 
-static HANDLE openRedirectionFile(const char *fileName)
+static HANDLE openRedirectionFile(const char *fileName, char *path, size_t cap)
 {
-    char path[PATH_CAPACITY];
-    resolvePath(path, sizeof path, fileName);
+    resolvePath(path, cap, fileName);
     // Read access too: the standard-error file is read back for the dialog.
     HANDLE file =
         CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
@@ -35,20 +38,25 @@ static HANDLE openRedirectionFile(const char *fileName)
     return inheritable;
 }
 
-static HANDLE openConfiguredFile(UINT flagItem, UINT nameItem)
+// path (cap bytes) receives the file's resolved path.
+static HANDLE openConfiguredFile(UINT flagItem, UINT nameItem, char *path, size_t cap)
 {
     if (readNumberItem(flagItem) == 0)
         return 0;
     char name[PATH_CAPACITY];
-    readTextItem(nameItem, name, sizeof name);
-    return openRedirectionFile(name);
+    readWholeItem(nameItem, name, sizeof name);
+    return openRedirectionFile(name, path, cap);
 }
 
 static void initOutputRedirection()
 {
+    char stdoutPath[PATH_CAPACITY];
     // Standard error first, so its file exists before the other one.
-    outputRedirection.stderrHandle = openConfiguredFile(ITEM_REDIRECT_STDERR, ITEM_STDERR_FILE);
-    outputRedirection.stdoutHandle = openConfiguredFile(ITEM_REDIRECT_STDOUT, ITEM_STDOUT_FILE);
+    outputRedirection.stderrHandle =
+        openConfiguredFile(ITEM_REDIRECT_STDERR, ITEM_STDERR_FILE, outputRedirection.stderrPath,
+                           sizeof outputRedirection.stderrPath);
+    outputRedirection.stdoutHandle =
+        openConfiguredFile(ITEM_REDIRECT_STDOUT, ITEM_STDOUT_FILE, stdoutPath, sizeof stdoutPath);
     outputRedirection.errorLogWanted = readNumberItem(ITEM_SHOW_ERROR_LOG) != 0;
     outputRedirection.initialised = true;
 }
@@ -77,8 +85,26 @@ DWORD javaProcessId()
     return javaProcess.processId;
 }
 
+// Without this check a missing folder would fail CreateProcessA and read as
+// a broken runtime.
+static const char *workingDirectoryOrNone(char *resolved, size_t cap)
+{
+    char configured[PATH_CAPACITY];
+    if (readWholeItem(ITEM_WORKING_DIRECTORY, configured, sizeof configured) == 0)
+        return 0;
+    resolvePath(resolved, cap, configured);
+    DWORD attributes = resolved[0] ? GetFileAttributesA(resolved) : INVALID_FILE_ATTRIBUTES;
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        reportFatal(MSG_WORKING_DIRECTORY_MISSING, "%DIRECTORY_NAME%",
+                    resolved[0] ? resolved : configured);
+    return resolved;
+}
+
 bool startJavaProcess(char *commandLine, bool shareStandardHandles)
 {
+    char resolvedDirectory[PATH_CAPACITY];
+    const char *directory = workingDirectoryOrNone(resolvedDirectory, sizeof resolvedDirectory);
+
     STARTUPINFOA startup = {};
     PROCESS_INFORMATION created = {};
     startup.cb = sizeof startup;
@@ -96,13 +122,14 @@ bool startJavaProcess(char *commandLine, bool shareStandardHandles)
             startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     }
 
-    char workingDirectory[PATH_CAPACITY], resolved[PATH_CAPACITY];
-    const char *directory = 0;
-    if (readTextItem(ITEM_WORKING_DIRECTORY, workingDirectory, sizeof workingDirectory) > 0)
-        directory = resolvePath(resolved, sizeof resolved, workingDirectory);
-
+    // The application inherits the single-instance name and keeps it.
+    HANDLE instance = inheritableInstanceHandle();
     BOOL started = CreateProcessA(0, commandLine, 0, 0, TRUE, NORMAL_PRIORITY_CLASS, 0, directory,
                                   &startup, &created);
+    if (instance)
+        CloseHandle(instance);
+    if (started)
+        recordInstanceApplication(created.dwProcessId);
     javaProcess.processHandle = created.hProcess;
     javaProcess.processId = created.dwProcessId;
     if (created.hThread)
@@ -116,7 +143,7 @@ void showErrorLogIfAny()
     if (!outputRedirection.errorLogWanted || !errorFile)
         return;
     if (GetFileSize(errorFile, 0) != 0)
-        showErrorLogDialog(errorFile);
+        showErrorLogDialog(outputRedirection.stderrPath);
 }
 
 DWORD waitForJavaEnd()

@@ -12,6 +12,11 @@ enum { JAVA_COMMAND_LINE_CAPACITY = 32768 };
 void buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
                           const char *commFilePath, const char *argumentTail);
 
+// Item singleInstance: true when an application started under the same name
+// still runs (or is being started); its window has been brought to the
+// front. Otherwise this start holds the name from now on.
+bool bringUpRunningInstance();
+
 // True when the Java process was created. May end the launcher when a log
 // file cannot be created. shareStandardHandles: Java gets the launcher's
 // standard handles where no log file takes their place.

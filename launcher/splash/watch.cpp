@@ -191,6 +191,9 @@ void startStartupWatch(const char *commFilePath, bool alwaysWait)
     startupWatch.timeoutIsError = readNumberItem(ITEM_SPLASH_TIMEOUT_ERROR) != 0;
     startupWatch.startedAt = GetTickCount();
     startupWatch.timerId = SetTimer(0, WATCH_TIMER_REQUEST, WATCH_PERIOD_MS, onWatchTick);
+    // Without ticks nothing would ever end the launcher.
+    if (!startupWatch.timerId)
+        reportInternalError(ERROR_TIMER_NOT_STARTED);
     HANDLE file = CreateFileA(commFilePath, GENERIC_READ, FILE_SHARE_WRITE, 0, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE)

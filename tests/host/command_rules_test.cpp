@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -172,6 +174,69 @@ TEST(ArchivePattern, ExactFitAndOneByteOver)
         EXPECT_TRUE(out.terminated());
         EXPECT_TRUE(out.guardIntact());
     }
+}
+
+// Java reads an empty classpath element, a trailing one included, as its
+// current directory, so the joined text must never hold one.
+TEST(ClasspathJoin, NoEmptyElementAndNoTrailingSeparator)
+{
+    struct Piece {
+        bool list; // a variable's value rather than one element
+        const char *text;
+    };
+    struct Row {
+        const char *name;
+        std::vector<Piece> pieces;
+        const char *joined;
+    };
+    const std::vector<Row> rows = {
+        {"nothing", {}, ""},
+        {"one element", {{false, "c:\\app\\lib"}}, "c:\\app\\lib"},
+        {"elements", {{false, "a"}, {false, "b"}, {false, "c"}}, "a;b;c"},
+        {"empty elements add nothing",
+         {{false, ""}, {false, "a"}, {false, ""}, {false, "b"}},
+         "a;b"},
+        {"only empty elements", {{false, ""}, {false, ""}}, ""},
+        {"value keeps its inner separators", {{true, "a;b"}}, "a;b"},
+        {"value loses a trailing separator", {{true, "a;b;"}}, "a;b"},
+        {"value's empty elements dropped", {{true, ";a;;b;;"}}, "a;b"},
+        {"value of separators only", {{false, "x"}, {true, ";;"}, {false, "y"}}, "x;y"},
+        {"values and elements",
+         {{true, "C:\\Mixed\\Case;x"}, {true, "y;"}, {false, "z"}},
+         "C:\\Mixed\\Case;x;y;z"},
+        {"blanks are kept", {{false, " "}, {true, "a b; c"}}, " ;a b; c"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        GuardedBuffer buffer(256);
+        TextBuilder line;
+        builderInit(&line, buffer.data(), buffer.capacity());
+        builderAppend(&line, "-classpath \"");
+        ClasspathJoin join;
+        classpathBegin(&join, &line);
+        for (const Piece &piece : row.pieces) {
+            if (piece.list)
+                classpathAddList(&join, piece.text);
+            else
+                classpathAdd(&join, piece.text, strlen(piece.text));
+        }
+        EXPECT_EQ(buffer.text(), std::string("-classpath \"") + row.joined);
+        EXPECT_FALSE(line.overflow);
+        EXPECT_TRUE(buffer.guardIntact());
+    }
+}
+
+TEST(ClasspathJoin, CutIsAnOverflowWithinTheBuffer)
+{
+    GuardedBuffer buffer(6);
+    TextBuilder line;
+    builderInit(&line, buffer.data(), buffer.capacity());
+    ClasspathJoin join;
+    classpathBegin(&join, &line);
+    classpathAddList(&join, "abc;def");
+    EXPECT_EQ(buffer.text(), "abc;d");
+    EXPECT_TRUE(line.overflow);
+    EXPECT_TRUE(buffer.guardIntact());
 }
 
 } // namespace

@@ -63,6 +63,16 @@ TEST_F(ConfigTest, EachWrongLineIsNamedAndNothingIsWritten)
         {__LINE__, "[launcher]\nstatusFontName = 0123456789012345678901234567890X\n", 2,
          "32 characters, at most 31"},
         {__LINE__, "[launcher]\nappName = \xC3(\n", 2, "not valid UTF-8"},
+        {__LINE__, "[launcher]\njavaDownloadUrl = file:///c:/setup.exe\n", 2,
+         "expected a web address"},
+        {__LINE__, "[launcher]\njavaDownloadUrl = www.example.com\n", 2, "expected a web address"},
+        {__LINE__, "[launcher]\njavaDownloadUrl = https://\n", 2, "expected a web address"},
+        {__LINE__, "[launcher]\njavaDownloadUrl = \" https://x\"\n", 2, "expected a web address"},
+        {__LINE__, "[launcher]\njavaArchitecture = 86\n", 2,
+         "javaArchitecture = 86: expected 32 or 64"},
+        {__LINE__, "[launcher]\njavaArchitecture = 064\n", 2, "expected 32 or 64"},
+        {__LINE__, "[launcher]\nsingleInstance = a\\b\n", 2, "the name holds a backslash"},
+        {__LINE__, "[launcher]\nexePathProperty = on\n", 2, "expected a flag"},
         {__LINE__, "[messages]\n1002 = x\n", 2, "unknown message '1002'"},
         {__LINE__, "[version]\nproductVersion = 1.2.3.4.5\n", 2, "dotted numbers"},
         {__LINE__, "[version]\nproductVersion = 70000\n", 2, "dotted numbers"},
@@ -115,6 +125,27 @@ TEST_F(ConfigTest, TextLimitIsExact)
     EXPECT_EQ(
         build("[launcher]\nmainClass = M\nstatusFontName = " + std::string(31, 'f') + "\n").code,
         0);
+}
+
+TEST_F(ConfigTest, ValuesTheLauncherReadsNarrowlyPass)
+{
+    const char *const values[] = {
+        "javaDownloadUrl = https://example.com/java",
+        "javaDownloadUrl = HTTP://example.com",
+        "javaArchitecture = 32",
+        "javaArchitecture = 64",
+        "singleInstance = Kestrel Notes/2",
+        "vmOptionsFile = app.options",
+        "exePathProperty = 1",
+        "singleInstanceWindow = Kestrel",
+    };
+    for (const char *value : values) {
+        SCOPED_TRACE(value);
+        CliResult r =
+            build(std::string("[launcher]\nmainClass = org.kestrel.Main\n") + value + "\n");
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::filesystem::remove(path("out.exe"));
+    }
 }
 
 TEST_F(ConfigTest, EveryProblemIsReportedInLineOrder)

@@ -298,6 +298,33 @@ TEST_F(OverlayTest, SignCommandRunsTheToolOnTemporaryFiles)
     EXPECT_TRUE(strictReaderFindsJar(after)) << "a failed signing left the launcher changed";
 }
 
+TEST_F(OverlayTest, SignCommandInPlaceLeavesASignedLauncherWithItsJarAtTheEnd)
+{
+    build("[launcher]\njar = jar.jar\n", "app.exe");
+    // A tool that signs its one file in place: pad to 8 bytes, append a
+    // certificate table of 1200 bytes, point the security directory at it.
+    writeText(path("sign.py"), "import struct, sys\n"
+                               "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                               "data += bytes(-len(data) % 8)\n"
+                               "start = len(data)\n"
+                               "data += struct.pack('<IHH', 1200, 0x200, 2) + bytes(1192)\n"
+                               "pe = struct.unpack_from('<I', data, 0x3C)[0]\n"
+                               "struct.pack_into('<II', data, pe + 24 + 96 + 32, start, 1200)\n"
+                               "open(sys.argv[1], 'wb').write(data)\n");
+    CliResult r = runCli({"sign", path("app.exe"), "--", "python3", path("sign.py"), "{in}"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    Bytes signedExe;
+    readFile(path("app.exe"), signedExe);
+    PeLayout layout;
+    ASSERT_TRUE(readPeLayout(signedExe.data(), signedExe.size(), &layout));
+    EXPECT_EQ(layout.certificateSize, 1200u);
+    EXPECT_EQ(layout.certificateStart + 1200, signedExe.size());
+    EXPECT_TRUE(strictReaderFindsJar(signedExe));
+    CliResult again = runCli({"sign", path("app.exe"), "--", "python3", path("sign.py"), "{in}"});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_NE(again.err.find("signed already"), std::string::npos) << again.err;
+}
+
 TEST_F(OverlayTest, WrongJarsKindsAndAddressesAreRefusedWhenBuilt)
 {
     writeBytes(path("jar.jar"), jar);

@@ -424,6 +424,20 @@ static void fillStderr(unsigned long n)
     writeStd(STD_ERROR_HANDLE, tail + tailLength - tailBytes, tailBytes);
 }
 
+// Numbered lines "00000000\r\n", "00000001\r\n", ... one write each and
+// without a pause for ms milliseconds: a writer still busy while the
+// launcher reads the log, so a test can see whether every line stays whole
+// and in its place.
+static void streamStderr(unsigned long ms)
+{
+    DWORD began = GetTickCount();
+    for (unsigned long line = 0; GetTickCount() - began < ms; line++) {
+        char text[16];
+        int n = wsprintfA(text, "%08lu\r\n", line);
+        writeStd(STD_ERROR_HANDLE, text, (size_t)n);
+    }
+}
+
 static void appendToComm(const char *data, size_t n)
 {
     if (script.held) {
@@ -491,6 +505,8 @@ static void runStep(char *step)
         writeStd(STD_OUTPUT_HANDLE, arg, argLength);
     else if (strcmp(step, "stderr_fill") == 0 && isNumber)
         fillStderr(number);
+    else if (strcmp(step, "stderr_stream") == 0 && isNumber)
+        streamStderr(number);
     else if (strcmp(step, "window") == 0)
         openWindow(arg, false);
     else if (strcmp(step, "window_marked") == 0)

@@ -261,8 +261,9 @@ def _parse_dialogs(lines):
 
 def dialog(pid=None, cls="#32770", close="ok", timeout=10):
     """Waits for a visible top-level window of class cls (of process pid),
-    closes it as asked (ok, escape, cancel, closebox, no, none); Dialog or None.
-    ok clicks the first button, which in a Yes/No box is Yes."""
+    closes it as asked (ok, escape, cancel, closebox, yes, no, none); Dialog
+    or None. ok clicks the first button, which in a Yes/No box is Yes; yes and
+    no the button of that answer."""
     args = ["dialog", "--class", cls, "--timeout", int(timeout * 1000), "--close", close]
     if pid:
         args += ["--pid", pid]
@@ -296,6 +297,14 @@ def windows(pid=None, cls=None, wait=0):
             "exstyle": int(f["exstyle"], 16),
         })
     return result
+
+
+def window_state(hwnd, show=None):
+    """{iconic, foreground, visible} of a top-level window, after sending it
+    the show command show (SW_MINIMIZE, ...) as another process would."""
+    args = ["window", "--hwnd", hwnd] + (["--show", show] if show is not None else [])
+    f = _fields(testkit(*args)[0])
+    return {key: f[key] == "1" for key in ("iconic", "foreground", "visible")}
 
 
 class Image:

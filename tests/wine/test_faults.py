@@ -71,7 +71,8 @@ class HostileConfigurationTests(LauncherCase):
         result = app.run(env={"JAVA_HOME": java.home_win})
         self.assertEndedQuietly(result)
         cmd = java.app_runs()[0]["cmd"]
-        self.assertEqual(cmd.count(app.dir_win.lower() + ";"), classpath.count(";") - 1)
+        entries = [app.dir_win.lower()] * (classpath.count(";") - 1)
+        self.assertIn('-classpath "' + ";".join(entries) + '"', cmd)
 
     def test_environment_values_beyond_a_path(self):
         app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME", ITEMS.CLASSPATH: "E0BIG;"})
@@ -80,7 +81,7 @@ class HostileConfigurationTests(LauncherCase):
         result = app.run(env={"JAVA_HOME": "c:\\" + "j" * 3000, "STRIX_JAVA_HOME": java.home_win,
                               "BIG": big})
         self.assertEndedQuietly(result)
-        self.assertIn(f'-classpath "{big};"', java.app_runs()[0]["cmd"])
+        self.assertIn(f'-classpath "{big}"', java.app_runs()[0]["cmd"])
 
     def test_classpath_scan_of_500_archives(self):
         app = self.app()

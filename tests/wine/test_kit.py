@@ -139,7 +139,7 @@ class KitLaunchTests(KitCase):
         argv = run["argv"]
         modules = app.dir_win.lower() + "\\modules"
         self.assertEqual(argv[argv.index("-classpath") + 1],
-                         f"{modules};{modules}\\kestrel.jar;")
+                         f"{modules};{modules}\\kestrel.jar")
         self.assertEqual(argv[-2:], ["org.kestrel.Main", "--from-kit"])
         self.assertIn("-Dkestrel.mode=kit", argv)
         self.assertTrue(app.path("kestrel-err.log").exists())

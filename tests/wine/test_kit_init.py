@@ -54,7 +54,7 @@ class KitInitTests(LauncherCase):
         self.assertEqual(Path(argv[0].replace("\\", "/")).name.lower(), "javaw.exe")
         self.assertEqual(argv[-1], MAIN_CLASS)
         self.assertEqual(argv[argv.index("-classpath") + 1],
-                         app.dir_win.lower() + "\\lib\\harbor-ledger.jar;")
+                         app.dir_win.lower() + "\\lib\\harbor-ledger.jar")
 
     def test_a_runtime_bundled_beside_the_launcher_comes_first(self):
         app = self.new_app()

@@ -50,7 +50,7 @@ class CommandLineTests(LaunchCase):
         lib = home + "\\lib"
         archives = archives_in_search_order(app.path("lib"), "jar") + \
             archives_in_search_order(app.path("lib"), "zip")
-        classpath = lib + ";" + "".join(f"{lib}\\{a.lower()};" for a in archives) + home + ";"
+        classpath = lib + ";" + "".join(f"{lib}\\{a.lower()};" for a in archives) + home
         expected = (f'"{java.home_win.lower()}\\bin\\javaw.exe"  -Dstrix.commFile="{comm[1]}"'
                     f' -classpath "{classpath}" org.orvella.desktop.Main ')
         self.assertEqual(cmd, expected)
@@ -128,7 +128,7 @@ class ClasspathTests(LaunchCase):
         self.assertEndedQuietly(result)
         classpath = self.app_run(java)["argv"][3]
         self.assertTrue(classpath.startswith("C:\\Mixed\\Case;x;y;"), classpath)
-        self.assertTrue(classpath.endswith("\\lib;"), classpath)
+        self.assertTrue(classpath.endswith("\\lib"), classpath)
 
 
 class RedirectionTests(LaunchCase):

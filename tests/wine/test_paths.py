@@ -18,7 +18,7 @@ class PathTests(LauncherCase):
         app = self.app({ITEMS.CLASSPATH: "D0.\\.\\lib;D0.\\.;D0\\lib;D0Lib\\Sub;"})
         java = app.add_java()
         home = app.dir_win.lower()
-        expected = f"{home}\\lib;{home};{home}\\lib;{home}\\lib\\sub;"
+        expected = f"{home}\\lib;{home};{home}\\lib;{home}\\lib\\sub"
         for cmdline in (f'"{app.exe_win}" x', f"{app.exe_win} x"):
             with self.subTest(cmdline=cmdline):
                 self.assertEqual(self.classpath_of(app, java, cmdline=cmdline, cwd=harness.TMP),
@@ -28,7 +28,7 @@ class PathTests(LauncherCase):
     def test_absolute_path_is_normalised_but_not_prefixed(self):
         app = self.app({ITEMS.CLASSPATH: "D0C:\\Shared\\.\\Lib;D0\"C:\\Quoted;"})
         java = app.add_java()
-        shared, quoted, _ = self.classpath_of(app, java, cwd=harness.TMP).split(";")
+        shared, quoted = self.classpath_of(app, java, cwd=harness.TMP).split(";")
         self.assertEqual(shared, "c:\\shared\\lib")
         # The quoted path gets no launcher folder in front; the full-path
         # function then takes the quote for a relative name of its own.
@@ -38,7 +38,7 @@ class PathTests(LauncherCase):
         app = self.app({ITEMS.CLASSPATH: "D0Caf\xc9 \xc0 LIB;"})
         java = app.add_java()
         classpath = self.classpath_of(app, java)
-        self.assertTrue(classpath.endswith("\\caf\xc9 \xc0 lib;"), classpath)
+        self.assertTrue(classpath.endswith("\\caf\xc9 \xc0 lib"), classpath)
 
     def test_bare_program_name_anchors_at_the_current_directory(self):
         app = self.app()

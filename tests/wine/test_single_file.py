@@ -67,7 +67,7 @@ class SelfEntryTests(SingleFileCase):
                              {"app.jar": small_jar()})
         app, java, result = self.launch(source=exe)
         self.assertEndedQuietly(result)
-        self.assertIn(f' -classpath "{app.exe_win};" org.example.Main', self.app_cmd(java))
+        self.assertIn(f' -classpath "{app.exe_win}" org.example.Main', self.app_cmd(java))
 
     def test_signed_launcher_still_finds_its_jar(self):
         work = Path(tempfile.mkdtemp(prefix="sign-", dir=harness.TMP))
@@ -84,7 +84,7 @@ class SelfEntryTests(SingleFileCase):
         self.assertEqual(signed.returncode, 0, signed.stderr)
         app, java, result = self.launch(source=exe)
         self.assertEndedQuietly(result)
-        self.assertIn(f' -classpath "{app.exe_win};" org.example.Main', self.app_cmd(java))
+        self.assertIn(f' -classpath "{app.exe_win}" org.example.Main', self.app_cmd(java))
 
     def test_required_self_entry_without_a_jar_names_the_executable(self):
         app, java, result = self.launch({ITEMS.CLASSPATH: "X1;"})
@@ -94,7 +94,7 @@ class SelfEntryTests(SingleFileCase):
     def test_optional_self_entry_without_a_jar_is_added_quietly(self):
         app, java, result = self.launch({ITEMS.CLASSPATH: "X0;D0lib;"})
         self.assertEndedQuietly(result)
-        self.assertIn(f'-classpath "{app.exe_win};{app.dir_win.lower()}\\lib;"',
+        self.assertIn(f'-classpath "{app.exe_win};{app.dir_win.lower()}\\lib"',
                       self.app_cmd(java))
 
 
@@ -161,17 +161,19 @@ class SplashTimeoutTests(SingleFileCase):
 
 
 class LauncherPlaceholderTests(SingleFileCase):
-    def test_exedir_and_exefile_in_options_and_arguments(self):
+    def test_exedir_and_exefile_in_options_arguments_and_the_options_file(self):
         app = self.app({ITEMS.VM_PARAMETERS: "-Dapp.home=%EXEDIR% -Dlog=%EXEDIR%\\logs -Dp=50%",
-                        ITEMS.APP_ARGUMENTS: "--self %EXEFILE% %EXEDIRX%"})
+                        ITEMS.APP_ARGUMENTS: "--self %EXEFILE% %EXEDIRX%",
+                        ITEMS.VM_OPTIONS_FILE: "app.options"})
+        app.path("app.options").write_bytes(b"-Dfile.home=%EXEDIR%\n-Dfile.self=%EXEFILE%\n")
         java = app.add_java()
         # Variables of the same names lose to the launcher's own.
         result = app.run(env={"JAVA_HOME": java.home_win, "EXEDIR": "C:\\elsewhere",
                               "EXEFILE": "C:\\other.exe"})
         self.assertEndedQuietly(result)
         cmd = self.app_cmd(java)
-        self.assertIn(f'javaw.exe" -Dapp.home={app.dir_win} -Dlog={app.dir_win}\\logs -Dp=50% ',
-                      cmd)
+        self.assertIn(f'javaw.exe" -Dapp.home={app.dir_win} -Dlog={app.dir_win}\\logs -Dp=50%'
+                      f' -Dfile.home={app.dir_win} -Dfile.self={app.exe_win} ', cmd)
         self.assertTrue(cmd.endswith(f" --self {app.exe_win} %EXEDIRX% "), cmd)
 
 

@@ -73,7 +73,7 @@ class Utf8Case(SplashCase):
     def expected_command_line(self, app, java, comm, encoding):
         home = lower_ascii(harness.to_win(app.path(APP_FOLDER)))
         lib = home + "\\lib"
-        classpath = f"{lib};{lib}\\{lower_ascii(JAR)};{home};"
+        classpath = f"{lib};{lib}\\{lower_ascii(JAR)};{home}"
         return (f'"{lower_ascii(java.home_win)}\\bin\\javaw.exe"  -Dstrix.commFile="{comm}"'
                 f'{encoding} -classpath "{classpath}" org.orvella.desktop.Main ')
 
@@ -128,7 +128,7 @@ class Utf8LaunchTests(Utf8Case):
         app_folder = lower_ascii(harness.to_win(app.dir)) + "\\" + unnamed(APP_FOLDER)
         self.assertEqual(run["cmdw"],
                          f'"{lower_ascii(plain.home_win)}\\bin\\javaw.exe"  -Dstrix.commFile="{comm}"'
-                         f' -classpath "{app_folder}\\lib;{app_folder};" org.orvella.desktop.Main ')
+                         f' -classpath "{app_folder}\\lib;{app_folder}" org.orvella.desktop.Main ')
 
 
 class Utf8StatusTests(Utf8Case):

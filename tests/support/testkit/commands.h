@@ -5,6 +5,7 @@
 TESTKIT_COMMAND("start",      cmdStart)
 TESTKIT_COMMAND("dialog",     cmdDialog)
 TESTKIT_COMMAND("windows",    cmdWindows)
+TESTKIT_COMMAND("window",     cmdWindowState)
 TESTKIT_COMMAND("capture",    cmdCapture)
 TESTKIT_COMMAND("reg",        cmdReg)
 TESTKIT_COMMAND("setres",     cmdSetres)
@@ -18,4 +19,5 @@ TESTKIT_COMMAND("cover",      cmdCover)
 TESTKIT_COMMAND("screenchange", cmdScreenChange)
 TESTKIT_COMMAND("watchfolder", cmdWatchFolder)
 TESTKIT_COMMAND("post",       cmdPost)
+TESTKIT_COMMAND("pending",    cmdPending)
 // clang-format on

@@ -22,8 +22,17 @@ void outRect(Out *o, const RECT *r);
 // The window's text (free with freeBytes), or null.
 char *windowText(HWND hwnd, size_t *length);
 
-// ok clicks the first button (Yes in a Yes/No box), no the No button.
-enum CloseHow { CLOSE_NONE, CLOSE_OK, CLOSE_ESCAPE, CLOSE_CANCEL, CLOSE_CLOSEBOX, CLOSE_NO };
+// ok clicks the first button (Yes in a Yes/No box); yes and no the button
+// of that answer.
+enum CloseHow {
+    CLOSE_NONE,
+    CLOSE_OK,
+    CLOSE_ESCAPE,
+    CLOSE_CANCEL,
+    CLOSE_CLOSEBOX,
+    CLOSE_NO,
+    CLOSE_YES
+};
 
 bool parseCloseHow(const char *s, CloseHow *how);
 // Prints one dialog and closes it; prints "none" when none came.

@@ -85,7 +85,7 @@ int cmdStart(int argc, char **argv)
     static const char syntax[] =
         "start [--show N | --no-show] [--pass-std] [--app EXE] [--cwd DIR] [--timeout MS] "
         "[--env-file F] [--utf8] "
-        "[--dialog ok|escape|cancel|closebox|none]... [--dialog-class C] [--watch-window C] "
+        "[--dialog ok|escape|cancel|closebox|yes|no|none]... [--dialog-class C] [--watch-window C] "
         "(--cmd-file F | -- <command line>)";
     unsigned long show = 0, timeout = 20000;
     bool useShow = false, passStd = false, utf8 = false;

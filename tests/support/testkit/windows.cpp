@@ -149,9 +149,13 @@ bool parseCloseHow(const char *s, CloseHow *how)
     static const struct {
         const char *name;
         CloseHow how;
-    } names[] = {{"none", CLOSE_NONE},         {"ok", CLOSE_OK},
-                 {"escape", CLOSE_ESCAPE},     {"cancel", CLOSE_CANCEL},
-                 {"closebox", CLOSE_CLOSEBOX}, {"no", CLOSE_NO}};
+    } names[] = {{"none", CLOSE_NONE},
+                 {"ok", CLOSE_OK},
+                 {"escape", CLOSE_ESCAPE},
+                 {"cancel", CLOSE_CANCEL},
+                 {"closebox", CLOSE_CLOSEBOX},
+                 {"yes", CLOSE_YES},
+                 {"no", CLOSE_NO}};
     for (size_t i = 0; i < sizeof names / sizeof names[0]; i++) {
         if (s && strcmp(s, names[i].name) == 0) {
             *how = names[i].how;
@@ -197,8 +201,10 @@ static void closeDialog(HWND dialog, CloseHow how)
     case CLOSE_CANCEL:
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         break;
+    case CLOSE_YES:
     case CLOSE_NO: {
-        HWND button = GetDlgItem(dialog, IDNO);
+        // The button a message box gives that answer's id.
+        HWND button = GetDlgItem(dialog, how == CLOSE_YES ? IDYES : IDNO);
         if (button)
             SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
         break;
@@ -260,7 +266,7 @@ int cmdDialog(int argc, char **argv)
             i++;
         else
             return usage("dialog [--pid P] [--class C] [--timeout MS] "
-                         "[--close ok|escape|cancel|closebox|none]");
+                         "[--close ok|escape|cancel|closebox|yes|no|none]");
     }
     HANDLE process = pid ? OpenProcess(SYNCHRONIZE, FALSE, pid) : NULL;
     bool found = handleDialog(pid, process, className, how, timeout);

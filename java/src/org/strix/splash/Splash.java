@@ -28,6 +28,7 @@ import java.nio.charset.StandardCharsets;
 public final class Splash {
     static final String PROPERTY = "strix.commFile";
     static final String ENCODING_PROPERTY = "strix.commEncoding";
+    static final String EXE_PATH_PROPERTY = "strix.exePath";
     static final int TEXT_LIMIT = 2047;
     static final int FILE_LIMIT = 8191;
     private static final byte[] QUIT = {'Q', '|'};
@@ -45,6 +46,17 @@ public final class Splash {
     /** True when the application was started by the launcher and the file can be written. */
     public static synchronized boolean available() {
         return current() != null;
+    }
+
+    /**
+     * The full path of the launcher that started the application, as Windows
+     * reports it (case kept), or null when no launcher passed it: one built
+     * without {@code exePathProperty}, or no launcher at all. Useful to find
+     * files installed beside the executable.
+     */
+    public static String exePath() {
+        String path = System.getProperty(EXE_PATH_PROPERTY);
+        return path == null || path.isEmpty() ? null : path;
     }
 
     /** Shows text on the splash's status line. */

@@ -3,6 +3,7 @@ package org.strix.splash;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.ByteArrayOutputStream;
@@ -40,6 +41,7 @@ class SplashTest {
     void restore() {
         System.clearProperty(Splash.PROPERTY);
         System.clearProperty(Splash.ENCODING_PROPERTY);
+        System.clearProperty(Splash.EXE_PATH_PROPERTY);
         if (savedEncoding == null) {
             System.clearProperty("sun.jnu.encoding");
         } else {
@@ -155,5 +157,19 @@ class SplashTest {
         byte[] out = Arrays.copyOf(a, a.length + b.length);
         System.arraycopy(b, 0, out, a.length, b.length);
         return out;
+    }
+
+    @Test
+    void exePathIsThePropertyAsPassedOrNull() {
+        assertNull(Splash.exePath());
+        System.setProperty(Splash.EXE_PATH_PROPERTY, "");
+        assertNull(Splash.exePath());
+        // Case and blanks as the launcher passed them; nothing is normalised.
+        String path = "C:\\Program Files\\Kestrel Notes\\Kestrel.EXE";
+        System.setProperty(Splash.EXE_PATH_PROPERTY, path);
+        assertEquals(path, Splash.exePath());
+        // Independent of the communication file.
+        System.clearProperty(Splash.PROPERTY);
+        assertEquals(path, Splash.exePath());
     }
 }

@@ -1,0 +1,86 @@
+#include "jvm/home_rules.h"
+
+#include "base/text.h"
+#include "files/path_rules.h"
+
+#include <string.h>
+
+enum {
+    DOS_HEADER_SIZE = 64,
+    DOS_PE_OFFSET = 0x3C,
+    PE_SIGNATURE_SIZE = 4,
+    FILE_HEADER_SIZE = 20,
+    PE32_MAGIC = 0x10B,
+    PE32_PLUS_MAGIC = 0x20B,
+};
+
+static unsigned readLittle16(const unsigned char *p)
+{
+    return (unsigned)p[0] | (unsigned)p[1] << 8;
+}
+
+static unsigned long readLittle32(const unsigned char *p)
+{
+    return (unsigned long)readLittle16(p) | (unsigned long)readLittle16(p + 2) << 16;
+}
+
+PeArchitecture peArchitecture(const unsigned char *data, size_t length)
+{
+    if (length < DOS_HEADER_SIZE || data[0] != 'M' || data[1] != 'Z')
+        return PeUnknown;
+    unsigned long signature = readLittle32(data + DOS_PE_OFFSET);
+    // The magic is the first field after the signature and the file header.
+    const unsigned long magicEnd = PE_SIGNATURE_SIZE + FILE_HEADER_SIZE + 2;
+    if (signature > length || length - signature < magicEnd)
+        return PeUnknown;
+    const unsigned char *pe = data + signature;
+    if (memcmp(pe, "PE\0\0", PE_SIGNATURE_SIZE) != 0)
+        return PeUnknown;
+    switch (readLittle16(pe + PE_SIGNATURE_SIZE + FILE_HEADER_SIZE)) {
+    case PE32_MAGIC:
+        return Pe32;
+    case PE32_PLUS_MAGIC:
+        return Pe64;
+    default:
+        return PeUnknown;
+    }
+}
+
+bool releaseFileOf(const char *javaPath, char *out, size_t cap)
+{
+    size_t bin = directoryPartLength(javaPath);
+    if (bin < 2)
+        return false;
+    // The home is what stands before the last folder of the program's path.
+    size_t home = 0;
+    for (size_t i = 0; i + 1 < bin; i++)
+        if (javaPath[i] == '\\')
+            home = i + 1;
+    if (home == 0)
+        return false;
+    return copyTextN(out, cap, javaPath, home) && appendText(out, cap, "release");
+}
+
+bool releaseJavaVersion(const char *text, size_t length, char *version, size_t cap)
+{
+    static const char key[] = "JAVA_VERSION=\"";
+    const size_t keyLength = sizeof key - 1;
+    size_t start = 0;
+    while (start < length) {
+        const char *newline = findCharN(text + start, length - start, '\n');
+        size_t end = newline ? (size_t)(newline - text) : length;
+        if (end > start && text[end - 1] == '\r')
+            end--;
+        if (end - start > keyLength && memcmp(text + start, key, keyLength) == 0) {
+            const char *value = text + start + keyLength;
+            size_t n = end - start - keyLength;
+            const char *close = findCharN(value, n, '"');
+            // The key is read once: a malformed first line is not passed over
+            // for a later one that the runtime itself would not read.
+            return close && close == value + n - 1 && n > 1 && !findCharN(value, n, 0) &&
+                   !findCharN(value, n, '\r') && copyTextN(version, cap, value, n - 1);
+        }
+        start = (newline ? (size_t)(newline - text) : length) + 1;
+    }
+    return false;
+}

@@ -1,0 +1,187 @@
+#include "process/options_rules.h"
+
+#include "guarded_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A few variables, as a launcher's environment would hold them.
+const std::map<std::string, std::string> environment = {
+    {"HEAP", "512m"},   {"HOME", "C:\\Users\\Ann Lee"}, {"EMPTY", ""},
+    {"QUOTED", "a\"b"}, {"DIR", "C:\\data\\"},
+};
+
+bool lookUp(TextBuilder *out, const char *name, size_t n, void *)
+{
+    auto found = environment.find(std::string(name, n));
+    if (found == environment.end())
+        return false;
+    builderAppend(out, found->second.c_str());
+    return true;
+}
+
+struct Appended {
+    OptionsFileResult result;
+    std::string line;
+    bool overflow;
+};
+
+Appended appendFile(const std::string &file, size_t lineCapacity = 4096,
+                    size_t scratchCapacity = 4096)
+{
+    std::vector<char> text(lineCapacity), scratch(scratchCapacity);
+    TextBuilder line;
+    builderInit(&line, text.data(), text.size());
+    builderAppend(&line, "java");
+    OptionsFileResult result = appendOptionsFile(&line, file.data(), file.size(), lookUp, nullptr,
+                                                 scratch.data(), scratch.size());
+    return {result, std::string(line.text, line.length), line.overflow};
+}
+
+TEST(AppendOptionsFile, LinesBecomeOptions)
+{
+    struct Row {
+        const char *name;
+        std::string file;
+        const char *line; // after "java"
+    };
+    const std::vector<Row> rows = {
+        {"empty file", "", "java"},
+        {"LF lines", "-Xmx512m\n-Dx=1\n", "java -Xmx512m -Dx=1"},
+        {"CR LF lines", "-Xmx512m\r\n-Dx=1\r\n", "java -Xmx512m -Dx=1"},
+        {"no end on the last line", "-Xmx512m\n-Dx=1", "java -Xmx512m -Dx=1"},
+        {"a CR ends the last line", "-Dx=1\r", "java -Dx=1"},
+        {"blanks and tabs trimmed", " \t-Xmx512m \t\r\n", "java -Xmx512m"},
+        {"empty and blank lines", "\n\r\n  \n\t\n-Dx=1\n\n", "java -Dx=1"},
+        {"comments", "# heap\n-Xmx1g\n  # indented\n#-Dno=1\n", "java -Xmx1g"},
+        {"a # inside stays", "-Dx=a#b\n", "java -Dx=a#b"},
+        {"a byte-order mark is skipped", "\xEF\xBB\xBF-Dx=1\n", "java -Dx=1"},
+        {"a mark elsewhere stays", "-Dx=1\n\xEF\xBB\xBF-Dy\n", "java -Dx=1 \xEF\xBB\xBF-Dy"},
+        {"a lone CR inside stays", "-Dx=a\rb\n", "java -Dx=a\rb"},
+        {"a variable", "-Xmx%HEAP%\n", "java -Xmx512m"},
+        {"two variables", "-D%HEAP%=%HEAP%\n", "java -D512m=512m"},
+        {"unset stays as written", "-Dx=%NOPE%\n", "java -Dx=%NOPE%"},
+        {"%% is one %", "-Dp=100%%\n", "java -Dp=100%"},
+        {"%%HEAP%% is not replaced", "-Dp=%%HEAP%%\n", "java -Dp=%HEAP%"},
+        {"an unclosed % stays", "-Dp=50%HEAP\n", "java -Dp=50%HEAP"},
+        {"the closing % is taken once", "-Dp=%HEAP%HEAP%\n", "java -Dp=512mHEAP%"},
+        {"a blank quotes the option", "-Duser.home=%HOME%\n",
+         "java \"-Duser.home=C:\\Users\\Ann Lee\""},
+        {"a tab quotes it too", "-Dx=a\tb\n", "java \"-Dx=a\tb\""},
+        {"inner blanks kept", "-Dx=a  b\n", "java \"-Dx=a  b\""},
+        {"a trailing backslash in quotes is doubled", "-Dd=%DIR%x y\\\n",
+         "java \"-Dd=C:\\data\\x y\\\\\""},
+        {"unquoted backslashes stay single", "-Dd=%DIR%\n", "java -Dd=C:\\data\\"},
+        {"a variable set to nothing passes nothing", "%EMPTY%\n-Dx=1\n", "java -Dx=1"},
+        {"blanks from a variable are not trimmed", "%EMPTY% -Dx\n", "java \" -Dx\""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Appended got = appendFile(row.file);
+        EXPECT_EQ(got.result, OptionsAppended);
+        EXPECT_EQ(got.line, row.line);
+        EXPECT_FALSE(got.overflow);
+    }
+}
+
+TEST(AppendOptionsFile, RefusedFilesAppendNothing)
+{
+    const std::string longestLine(OPTIONS_LINE_LIMIT, 'x');
+    struct Row {
+        const char *name;
+        std::string file;
+        OptionsFileResult result;
+    };
+    const std::vector<Row> rows = {
+        {"a quote", "-Dx=1\n-Dy=\"a b\"\n", OptionsQuote},
+        {"a quote from a variable", "-Dx=%QUOTED%\n", OptionsQuote},
+        {"a quote in a comment is no option", "# say \"hi\"\n", OptionsAppended},
+        {"longest line", longestLine + "\n", OptionsAppended},
+        {"longest line with CR LF", longestLine + "\r\n", OptionsAppended},
+        {"longest line, last", longestLine, OptionsAppended},
+        {"one character more", longestLine + "x\n", OptionsLineTooLong},
+        {"one more, a comment", "#" + longestLine + "\n", OptionsLineTooLong},
+        {"one more, blanks", longestLine + " \r\n", OptionsLineTooLong},
+        {"a CR not before LF counts", longestLine + "\r", OptionsAppended},
+        {"a zero byte", std::string("-Dx=1\n-D\0y\n", 11), OptionsNotText},
+        {"UTF-16", std::string("-\0X\0\n\0", 6), OptionsNotText},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Appended got = appendFile(row.file);
+        EXPECT_EQ(got.result, row.result);
+        if (row.result != OptionsAppended && row.result != OptionsQuote) {
+            EXPECT_EQ(got.line, "java");
+        }
+    }
+}
+
+TEST(AppendOptionsFile, FileLimitExactFitAndOneByteOver)
+{
+    std::string file;
+    while (file.size() < OPTIONS_FILE_LIMIT)
+        file += "-Dk=0123456789\n";
+    file.resize(OPTIONS_FILE_LIMIT);
+    file.back() = '\n';
+    Appended fits = appendFile(file, 32768);
+    EXPECT_EQ(fits.result, OptionsAppended);
+    EXPECT_FALSE(fits.overflow);
+    Appended over = appendFile(file + "x", 32768);
+    EXPECT_EQ(over.result, OptionsFileTooLong);
+    EXPECT_EQ(over.line, "java");
+}
+
+TEST(AppendOptionsFile, SmallLineIsCutNeverOverrun)
+{
+    const std::string file = "-Xmx%HEAP%\n-Dh=%HOME%\n";
+    const std::string full = " -Xmx512m \"-Dh=C:\\Users\\Ann Lee\"";
+    for (size_t cap = 1; cap <= full.size() + 1; cap++) {
+        SCOPED_TRACE(cap);
+        GuardedBuffer buffer(cap);
+        std::vector<char> scratch(64);
+        TextBuilder line;
+        builderInit(&line, buffer.data(), cap);
+        EXPECT_EQ(appendOptionsFile(&line, file.data(), file.size(), lookUp, nullptr,
+                                    scratch.data(), scratch.size()),
+                  OptionsAppended);
+        EXPECT_EQ(buffer.text(), full.substr(0, cap - 1));
+        EXPECT_EQ(line.overflow, full.size() > cap - 1);
+        EXPECT_TRUE(buffer.guardIntact());
+    }
+}
+
+TEST(AppendOptionsFile, OptionBeyondTheScratchOverflowsTheLine)
+{
+    // "-Dh=C:\Users\Ann Lee" is 20 characters.
+    for (size_t scratch : {20u, 21u}) {
+        SCOPED_TRACE(scratch);
+        Appended got = appendFile("-Dh=%HOME%\n-Dx=1\n", 4096, scratch);
+        EXPECT_EQ(got.result, OptionsAppended);
+        EXPECT_EQ(got.overflow, scratch == 20);
+        EXPECT_EQ(got.line.find("-Dx=1") != std::string::npos, true);
+    }
+}
+
+TEST(ExpandOptionLine, ExactFitAndOneByteOver)
+{
+    const std::string line = "a%HEAP%b";
+    const std::string expanded = "a512mb";
+    for (size_t cap : {expanded.size() + 1, expanded.size()}) {
+        SCOPED_TRACE(cap);
+        GuardedBuffer out(cap);
+        TextBuilder builder;
+        builderInit(&builder, out.data(), cap);
+        expandOptionLine(&builder, line.data(), line.size(), lookUp, nullptr);
+        EXPECT_EQ(builder.overflow, cap == expanded.size());
+        EXPECT_EQ(out.text(), expanded.substr(0, cap - 1));
+        EXPECT_TRUE(out.guardIntact());
+    }
+}
+
+} // namespace

@@ -1,0 +1,467 @@
+"""What users of Java launchers ask for: a VM options file beside the
+executable, one instance per name, a download page when Java is missing,
+the executable's path for the application, a 32- or 64-bit runtime, and a
+first start without a version run."""
+
+import os
+import re
+import struct
+import time
+
+import harness
+from cases import INTERNAL_ERROR, JRE_KEY, NO_JVM, VERSION_CACHE, LauncherCase
+from config_table import ITEMS, MESSAGES
+from harness import REG_BINARY, REG_SZ, SW_MINIMIZE
+COMM_PROPERTY = re.compile(r' -Dstrix\.commFile="[^"]*"')
+MODERN_17 = b'openjdk version "17.0.9" 2023-10-17\n'
+
+
+def java_line(version):
+    return b'java version "' + version.encode() + b'"\r\n'
+
+
+def pe_file(magic):
+    """The start of a Windows program: MZ stub, PE signature, file header and
+    the optional header's magic (0x10b PE32, 0x20b PE32+); it does not run."""
+    data = bytearray(0x200)
+    data[0:2] = b"MZ"
+    struct.pack_into("<I", data, 0x3C, 0x80)
+    data[0x80:0x84] = b"PE\0\0"
+    struct.pack_into("<HH", data, 0x84, 0x8664 if magic == 0x20B else 0x14C, 0)
+    struct.pack_into("<H", data, 0x80 + 24, magic)
+    return bytes(data)
+
+
+def cache_key(java):
+    return VERSION_CACHE + "\\" + (java.home_win + "\\bin\\java.exe").lower().replace("\\", "/")
+
+
+class PeerCase(LauncherCase):
+    def started(self, result, java):
+        self.assertEndedQuietly(result)
+        (run,) = java.app_runs()
+        return run
+
+    def vm_part(self, cmd):
+        """The command line from the executable's closing quote to the
+        communication file's property."""
+        head = cmd.index('.exe"') + len('.exe"')
+        return cmd[head:COMM_PROPERTY.search(cmd).start()]
+
+
+class OptionsFileTests(PeerCase):
+    OPTIONS = (b"# memory for large documents\r\n"
+               b"-Xmx%HEAP%\r\n"
+               b"\r\n"
+               b"   -Dkestrel.share=%SHARE%\\docs  \t\r\n"
+               b"-Dkestrel.rate=100%%\n"
+               b"-Dkestrel.unset=%KESTREL_NOT_SET%\n"
+               b"  # -Dkestrel.off=1\n"
+               b"-Dkestrel.dir=C:\\Program Files\\Kestrel\\")
+
+    def launch(self, items, options=None, args="", name="kestrel.options", env=None):
+        app = self.app({ITEMS.VM_OPTIONS_FILE: name, **items})
+        if options is not None:
+            app.path(name).write_bytes(options)
+        java = app.add_java()
+        env = {"JAVA_HOME": java.home_win, **(env or {})}
+        return app, java, app.run(args, env=env, dialog="ok")
+
+    def test_options_stand_between_the_build_and_the_command_line(self):
+        env = {"HEAP": "768m", "SHARE": "C:\\Shared Files"}
+        cases = [
+            ("after item 123 and before -J", {ITEMS.VM_PARAMETERS: "-Xms8m -Xmx64m"},
+             "-J-Xmx1g data.txt",
+             ' -Xms8m -Xmx64m -Xmx768m "-Dkestrel.share=C:\\Shared Files\\docs"'
+             ' -Dkestrel.rate=100% -Dkestrel.unset=%KESTREL_NOT_SET%'
+             ' "-Dkestrel.dir=C:\\Program Files\\Kestrel\\\\" -Xmx1g'),
+            ("item 123 empty", {ITEMS.VM_PARAMETERS: None}, "",
+             '  -Xmx768m "-Dkestrel.share=C:\\Shared Files\\docs" -Dkestrel.rate=100%'
+             ' -Dkestrel.unset=%KESTREL_NOT_SET% "-Dkestrel.dir=C:\\Program Files\\Kestrel\\\\"'),
+        ]
+        for name, items, args, expected in cases:
+            with self.subTest(name):
+                self.clean_registry()
+                _, java, result = self.launch(items, self.OPTIONS, args, env=env)
+                run = self.started(result, java)
+                self.assertEqual(self.vm_part(run["cmd"]), expected)
+                argv = run["argv"]
+                # As Java receives them: the quoted ones whole, a later -Xmx last.
+                self.assertIn("-Dkestrel.share=C:\\Shared Files\\docs", argv)
+                self.assertIn("-Dkestrel.dir=C:\\Program Files\\Kestrel\\", argv)
+                if args:
+                    self.assertEqual(argv[-1], "data.txt")
+
+    def test_the_launchers_own_placeholders_read_as_in_item_123(self):
+        app = self.app({ITEMS.VM_OPTIONS_FILE: "kestrel.options",
+                        ITEMS.VM_PARAMETERS: "-Dbuild.dir=%EXEDIR% -Dbuild.exe=%EXEFILE%"})
+        app.path("kestrel.options").write_bytes(b"-Dfile.dir=%EXEDIR%\n-Dfile.exe=%EXEFILE%\n")
+        java = app.add_java()
+        # An environment variable of the same name does not win.
+        run = self.started(app.run(env={"JAVA_HOME": java.home_win, "EXEDIR": "elsewhere"}),
+                           java)
+        values = dict(a[2:].split("=", 1) for a in run["argv"] if a.startswith("-D"))
+        self.assertEqual(values["file.dir"], values["build.dir"])
+        self.assertEqual(values["file.exe"], values["build.exe"])
+        self.assertEqual(values["file.exe"].lower(), app.exe_win.lower())
+
+    def test_a_path_relative_to_the_launcher_and_a_missing_file(self):
+        cases = [
+            ("in a folder beside it", "conf\\kestrel.options", b"-Dk=1\n", "  -Dk=1"),
+            ("missing", "kestrel.options", None, " "),
+            ("missing folder", "nowhere\\kestrel.options", None, " "),
+            ("only comments", "kestrel.options", b"# nothing yet\r\n\r\n", " "),
+        ]
+        for name, path, options, expected in cases:
+            with self.subTest(name):
+                self.clean_registry()
+                app = self.app({ITEMS.VM_OPTIONS_FILE: path, ITEMS.VM_PARAMETERS: None})
+                if options is not None:
+                    target = app.path(*path.split("\\"))
+                    target.parent.mkdir(parents=True, exist_ok=True)
+                    target.write_bytes(options)
+                java = app.add_java()
+                # Started from elsewhere: the file is found beside the launcher.
+                run = self.started(app.run(env={"JAVA_HOME": java.home_win}, cwd=harness.TMP),
+                                   java)
+                self.assertEqual(self.vm_part(run["cmd"]), expected)
+
+    def test_a_file_that_breaks_a_rule_ends_with_its_code(self):
+        longest = b"-Dk=" + b"x" * 2043
+        fill = (b"-Dk=" + b"x" * 59 + b"\n") * 128  # 8192 bytes
+        cases = [
+            ("8192 bytes", fill, None),
+            ("a line of 2047 characters", longest + b"\r\n", None),
+            ("a zero byte", b"-Xmx1g\n-D\0x\n", "11"),
+            ("UTF-16", "-Xmx1g\r\n".encode("utf-16"), "11"),
+            ("8193 bytes", fill + b"x", "12"),
+            ("a line of 2048 characters", longest + b"x\r\n", "13"),
+            ("a double quote", b'-Dk="a b"\n', "14"),
+            ("a double quote from a variable", b"-Dk=%QUOTED%\n", "14"),
+        ]
+        for name, options, code in cases:
+            with self.subTest(name):
+                self.clean_registry()
+                _, java, result = self.launch({}, options, env={"QUOTED": 'say "hi"'})
+                if code is None:
+                    self.started(result, java)
+                else:
+                    self.assertMessage(result, INTERNAL_ERROR.format(code))
+                    self.assertEqual(java.app_runs(), [])
+
+    def test_a_file_that_cannot_be_read(self):
+        # A folder of that name exists but cannot be opened as a file.
+        app = self.app({ITEMS.VM_OPTIONS_FILE: "kestrel.options"})
+        app.path("kestrel.options").mkdir()
+        java = app.add_java()
+        self.assertMessage(app.run(env={"JAVA_HOME": java.home_win}, dialog="ok"),
+                           INTERNAL_ERROR.format("11"))
+        self.assertEqual(java.app_runs(), [])
+
+
+class ExePathTests(PeerCase):
+    def test_the_property_follows_the_comm_file_with_the_case_kept(self):
+        cases = [(None, False), ("0", False), ("1", True)]
+        for value, passed in cases:
+            with self.subTest(value=value):
+                self.clean_registry()
+                app = self.app({ITEMS.EXE_PATH_PROPERTY: value}, exe_name="Kestrel Notes.EXE",
+                               subdir="Program Files/Kestrel")
+                java = app.add_java()
+                run = self.started(app.run(env={"JAVA_HOME": java.home_win}), java)
+                cmd = run["cmd"]
+                comm = COMM_PROPERTY.search(cmd)
+                if passed:
+                    self.assertEqual(cmd[comm.end():].split(" -classpath ")[0],
+                                     f' -Dstrix.exePath="{app.exe_win}"')
+                    self.assertIn("-Dstrix.exePath=" + app.exe_win, run["argv"])
+                else:
+                    self.assertNotIn("strix.exePath", cmd)
+
+
+class ArchitectureTests(PeerCase):
+    """A 32-bit double is a real program; a 64-bit java.exe is a file with a
+    PE32+ header only, so its home names its version in a release file and
+    its javaw.exe is the double again."""
+
+    def homes(self, app, log):
+        small = app.add_java("jre32", extra={"log": harness.to_win(log)})
+        large = app.add_java("jre64", version_out=MODERN_17, extra={"log": harness.to_win(log)})
+        (large.bin / "java.exe").write_bytes(pe_file(0x20B))
+        (large.home / "release").write_bytes(b'JAVA_VERSION="17.0.9"\n')
+        return small, large
+
+    def test_the_other_architecture_fails_before_its_version_is_asked(self):
+        # (item 154, sequence order, the home that starts)
+        cases = [
+            ("64", ("jre32", "jre64"), "jre64"),
+            ("32", ("jre64", "jre32"), "jre32"),
+            (None, ("jre64", "jre32"), "jre64"),
+            ("86", ("jre64", "jre32"), "jre64"),
+        ]
+        for wanted, order, chosen in cases:
+            with self.subTest(wanted=wanted, order=order):
+                self.clean_registry()
+                app = self.app()
+                log = app.path("all.log")
+                javas = dict(zip(("jre32", "jre64"), self.homes(app, log)))
+                app.set_items({ITEMS.JAVA_ARCHITECTURE: wanted, ITEMS.MODERN_JAVA: "1",
+                               ITEMS.MIN_JAVA_VERSION: None, ITEMS.MAX_JAVA_VERSION: None,
+                               ITEMS.JVM_SEARCH_SEQUENCE: "".join(f"A{javas[h].home_win};"
+                                                                  for h in order)})
+                result = app.run(dialog="ok")
+                self.assertEndedQuietly(result)
+                lines = [harness._fields(l) for l in log.read_bytes().decode().splitlines()]
+                runs = [(harness.decode(harness.unescape(f["exe"])).lower(), f["mode"])
+                        for f in lines]
+                home = javas[chosen].home_win.lower()
+                # No version run at all: the 32-bit one is asked only when chosen.
+                expected = [(home + "\\bin\\java.exe", "version")] if chosen == "jre32" else []
+                self.assertEqual(runs, expected + [(home + "\\bin\\javaw.exe", "app")])
+
+    def test_a_damaged_header_is_left_to_the_version_run(self):
+        app = self.app()
+        java = app.add_java()
+        (java.bin / "java.exe").write_bytes(b"MZ" + b"\0" * 100)
+        app.set_items({ITEMS.JAVA_ARCHITECTURE: "64",
+                       ITEMS.JVM_SEARCH_SEQUENCE: f"A{java.home_win};"})
+        # Not a program: its version run fails as without the item.
+        self.assertMessage(app.run(dialog="ok"), NO_JVM)
+
+
+class ReleaseFileTests(PeerCase):
+    def modern_app(self, modern="1", minimum="11"):
+        return self.app({ITEMS.MODERN_JAVA: modern, ITEMS.MIN_JAVA_VERSION: minimum,
+                         ITEMS.MAX_JAVA_VERSION: None, ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME;"})
+
+    def test_a_release_file_gives_the_version_without_a_run_and_is_cached(self):
+        app = self.modern_app()
+        # The double would answer 1.4, below the bound: only the file admits it.
+        java = app.add_java()
+        (java.home / "release").write_bytes(
+            b'IMPLEMENTOR="Eclipse Adoptium"\r\nJAVA_VERSION="17.0.9"\r\nOS_ARCH="x86"\r\n')
+        env = {"JAVA_HOME": java.home_win}
+        self.started(app.run(env=env), java)
+        self.assertEqual(java.version_runs(), [])
+        # The entry a version run of this rule writes, and nothing else.
+        values = harness.reg_values(cache_key(java))
+        stamp = os.stat(java.bin / "java.exe").st_mtime_ns // 100 + 116444736000000000
+        self.assertEqual(sorted(values), ["ModernLastWriteTime", "ModernVersion"])
+        self.assertEqual(values["ModernLastWriteTime"],
+                         (REG_BINARY, stamp.to_bytes(8, "little")))
+        vtype, version = values["ModernVersion"]
+        self.assertEqual((vtype, version.rstrip(b"\0")), (REG_SZ, b"17.0.9"))
+        # The cache answers from now on, as after a run.
+        (java.home / "release").unlink()
+        java.configure(version_out=java_line("1.4.2"))
+        app.run(env=env)
+        self.assertEqual(len(java.app_runs()), 2)
+        self.assertEqual(java.version_runs(), [])
+
+    def test_the_file_counts_only_with_148_on_and_a_line_that_names_a_version(self):
+        # (item 148, release file, version runs, started)
+        cases = [
+            ("1", b'JAVA_VERSION="11.0.2"\n', 0, True),
+            ("1", b'JAVA_VERSION="1.8.0_392"\n', 0, False),
+            ("1", None, 1, False),
+            ("1", b'JAVA_RUNTIME_VERSION="17.0.9+9"\n', 1, False),
+            ("1", b'JAVA_VERSION=""\n', 1, False),
+            (None, b'JAVA_VERSION="17.0.9"\n', 1, False),
+        ]
+        for modern, release, runs, started in cases:
+            with self.subTest(modern=modern, release=release):
+                self.clean_registry()
+                app = self.modern_app(modern, minimum="11" if modern else "1.5")
+                java = app.add_java()
+                if release is not None:
+                    (java.home / "release").write_bytes(release)
+                result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
+                self.assertEqual(len(java.version_runs()), runs)
+                if started:
+                    self.started(result, java)
+                else:
+                    self.assertMessage(result, NO_JVM)
+
+
+class RegistryFamilyTests(PeerCase):
+    """The Y entry's filter of JavaSoft subkeys with item 148 on."""
+
+    def test_family_names_compare_as_numbers(self):
+        # (bounds, subkey -> version its runtime reports, homes started or run)
+        cases = [
+            ("8..8 admits 1.8", ("8", "8"), {"1.8": "1.8.0_392"}, "1.8", ["1.8"]),
+            ("a minimum of 9 admits 10", ("9", None), {"10": "10.0.2"}, "10", ["10"]),
+            ("1.8.0_101 skips 1.8.0_91 unrun", ("1.8.0_101", None),
+             {"1.8.0_91": "1.8.0_91", "1.8.0_202": "1.8.0_202"}, "1.8.0_202", ["1.8.0_202"]),
+        ]
+        for name, (minimum, maximum), subkeys, chosen, asked in cases:
+            with self.subTest(name):
+                self.clean_registry()
+                app = self.app({ITEMS.MODERN_JAVA: "1", ITEMS.MIN_JAVA_VERSION: minimum,
+                                ITEMS.MAX_JAVA_VERSION: maximum, ITEMS.JVM_SEARCH_SEQUENCE: "Y"})
+                javas = {}
+                for subkey, version in subkeys.items():
+                    javas[subkey] = app.add_java("jre-" + subkey, version_out=java_line(version))
+                    harness.reg_set(JRE_KEY + "\\" + subkey, "JavaHome", REG_SZ,
+                                    javas[subkey].home_win)
+                self.started(app.run(dialog="ok"), javas[chosen])
+                self.assertEqual([k for k, j in javas.items() if j.version_runs()], asked)
+
+
+class SingleInstanceTests(PeerCase):
+    """The application's window stands for it: the double opens windows and
+    stays until it is ended."""
+
+    def kestrel(self, name="kestrel", window=None, script=None, items=None):
+        app = self.app({ITEMS.SINGLE_INSTANCE: name, ITEMS.SINGLE_INSTANCE_WINDOW: window,
+                        ITEMS.SHOW_SPLASH: "0", **(items or {})})
+        java = app.add_java(script=script or ["window Kestrel Notes - letter.txt", "hang"])
+        return app, java, {"JAVA_HOME": java.home_win}
+
+    def application_window(self, java, title):
+        deadline = time.monotonic() + 10
+        while not java.app_runs() and time.monotonic() < deadline:
+            time.sleep(0.1)
+        pid = java.app_runs()[0]["pid"]
+        (window,) = [w for w in harness.windows(pid=pid, wait=10)
+                     if w["visible"] and w["title"] == title]
+        return window["hwnd"]
+
+    def assertBroughtUp(self, hwnd):
+        # The restore is asked of the application's own thread; give it a moment.
+        deadline = time.monotonic() + 5
+        while True:
+            state = harness.window_state(hwnd)
+            if not state["iconic"] and state["foreground"] or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        self.assertEqual(state, {"iconic": False, "foreground": True, "visible": True})
+
+    def test_a_second_start_brings_the_running_application_up(self):
+        app, java, env = self.kestrel()
+        # The first launcher ends as the window shows, as it normally does.
+        self.assertEndedQuietly(app.run(env=env))
+        hwnd = self.application_window(java, "Kestrel Notes - letter.txt")
+        self.assertTrue(harness.window_state(hwnd, show=SW_MINIMIZE)["iconic"])
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertBroughtUp(hwnd)
+        self.assertEqual(len(java.app_runs()), 1)
+        self.assertEqual(len(java.version_runs()), 1)
+
+    def test_while_the_first_launcher_still_watches(self):
+        app, java, env = self.kestrel(items={ITEMS.EXIT_ON_APP_WINDOW: "0"})
+        first = app.start(env=env)
+        hwnd = self.application_window(java, "Kestrel Notes - letter.txt")
+        harness.window_state(hwnd, show=SW_MINIMIZE)
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertBroughtUp(hwnd)
+        self.assertTrue(first.running())
+        self.assertEqual(len(java.app_runs()), 1)
+        harness.kill_under(java.home)
+        self.assertEndedQuietly(first.wait())
+
+    def test_the_title_item_picks_the_window(self):
+        # The palette is shown last, so it is the first window in z-order.
+        app, java, env = self.kestrel(window="Kestrel Notes",
+                                      script=["window Kestrel Notes", "window Palette", "hang"])
+        self.assertEndedQuietly(app.run(env=env))
+        main = self.application_window(java, "Kestrel Notes")
+        harness.window_state(main, show=SW_MINIMIZE)
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertBroughtUp(main)
+
+    def test_an_ended_or_crashed_application_frees_the_name_at_once(self):
+        cases = [
+            ("ended", ["window Kestrel Notes", "sleep 1500", ("exit", 0)]),
+            ("crashed", None),
+        ]
+        for name, script in cases:
+            with self.subTest(name):
+                self.clean_registry()
+                # A name of its own: the other case's application may still run.
+                app, java, env = self.kestrel("kestrel-" + name, script=script)
+                self.assertEndedQuietly(app.run(env=env))
+                if script is None:
+                    harness.kill_under(java.home)
+                deadline = time.monotonic() + 10
+                while harness.procs(under=java.home) and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                self.assertEqual(harness.procs(under=java.home), [])
+                self.assertEndedQuietly(app.run(env=env))
+                self.assertEqual(len(java.app_runs()), 2)
+
+    def test_other_names_and_no_name_start_their_own(self):
+        app, java, env = self.kestrel()
+        self.assertEndedQuietly(app.run(env=env))
+        for name in ("kestrel-2", None):
+            with self.subTest(name=name):
+                other, other_java, other_env = self.kestrel(name)
+                self.assertEndedQuietly(other.run(env=other_env))
+                self.assertEqual(len(other_java.app_runs()), 1)
+
+
+class DownloadPageTests(PeerCase):
+    """The shell's handler of web addresses is replaced by a double for each
+    test, which records the address it was given."""
+
+    HANDLERS = ("HKLM\\Software\\Classes\\http\\shell\\open\\command",
+                "HKLM\\Software\\Classes\\https\\shell\\open\\command")
+
+    def setUp(self):
+        super().setUp()
+        saved = [harness.reg_get(key, None) for key in self.HANDLERS]
+        self.addCleanup(self.restore_handlers, saved)
+
+    def restore_handlers(self, saved):
+        for key, value in zip(self.HANDLERS, saved):
+            if value is None:
+                harness.reg_del(key)
+            else:
+                harness.reg_set(key, None, value[0], value[1].rstrip(b"\0"))
+
+    def browser(self, app):
+        browser = app.add_java("browser")
+        for key in self.HANDLERS:
+            harness.reg_set(key, None, REG_SZ, f'"{harness.to_win(browser.bin)}\\java.exe" "%1"')
+        return browser
+
+    def no_java(self, address):
+        return self.app({ITEMS.JAVA_DOWNLOAD_URL: address,
+                         ITEMS.JVM_SEARCH_SEQUENCE: "EKESTREL_JAVA;"})
+
+    def test_yes_and_no_with_a_web_address(self):
+        question = NO_JVM + "\n\n" + MESSAGES.OPEN_DOWNLOAD_PAGE.text
+        cases = [
+            ("no", "https://example.com/java", None),
+            ("yes", "https://example.com/java?from=kestrel",
+             "https://example.com/java?from=kestrel"),
+            ("yes", "HTTP://example.com/Java", "HTTP://example.com/Java"),
+        ]
+        for answer, address, opened in cases:
+            with self.subTest(answer=answer, address=address):
+                self.clean_registry()
+                app = self.no_java(address)
+                browser = self.browser(app)
+                result = app.run(dialog=answer)
+                self.assertMessage(result, question)
+                self.assertEqual([b.text for b in result.dialog.buttons], ["&Yes", "&No"])
+                deadline = time.monotonic() + (10 if opened else 1)
+                while not browser.invocations() and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                runs = browser.invocations()
+                if opened is None:
+                    self.assertEqual(runs, [])
+                else:
+                    self.assertEqual([r["argv"][1:] for r in runs], [[opened]])
+
+    def test_other_addresses_give_the_plain_message(self):
+        for address in ("file:///C:/windows/notepad.exe", "C:\\windows\\notepad.exe",
+                        "https://", None):
+            with self.subTest(address=address):
+                self.clean_registry()
+                app = self.no_java(address)
+                browser = self.browser(app)
+                result = app.run(dialog="ok")
+                self.assertMessage(result, NO_JVM)
+                self.assertEqual([b.text for b in result.dialog.buttons], ["OK"])
+                self.assertEqual(browser.invocations(), [])

@@ -2,6 +2,8 @@
 
 #include "files/paths.h"
 
+#include <sddl.h>
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -21,12 +23,25 @@ static const DWORD LOCK_WAIT_MS = 5000;
 // a read-back catches most such races cheaply.
 enum { RECORD_ATTEMPTS = 8 };
 
+// Taking and giving back the lock; nothing more is granted to other users.
+static const DWORD LOCK_USE_RIGHTS = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+// Every user may take the lock (the list is every user's), the system and
+// administrators may do anything with it.
+static const char lockSecurity[] = "D:(A;;0x00100001;;;WD)(A;;GA;;;SY)(A;;GA;;;BA)";
+
 static HANDLE openLock(const char *name)
 {
-    HANDLE lock = CreateMutexA(0, FALSE, name);
-    // Made by another user first: waiting needs no more than this right.
+    SECURITY_ATTRIBUTES security = {sizeof security, 0, FALSE};
+    PSECURITY_DESCRIPTOR descriptor = 0;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorA(lockSecurity, SDDL_REVISION_1,
+                                                             &descriptor, 0))
+        security.lpSecurityDescriptor = descriptor;
+    HANDLE lock = CreateMutexA(descriptor ? &security : 0, FALSE, name);
+    // Made by another user's launcher first, which may grant no more than this.
     if (!lock && GetLastError() == ERROR_ACCESS_DENIED)
-        lock = OpenMutexA(SYNCHRONIZE, FALSE, name);
+        lock = OpenMutexA(LOCK_USE_RIGHTS, FALSE, name);
+    if (descriptor)
+        LocalFree(descriptor);
     return lock;
 }
 

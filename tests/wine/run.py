@@ -5,8 +5,8 @@ The tests of tests/wine/test_*.py are shared out by class among JOBS workers
 works too). Each worker is a process of its own with a Wine prefix (a copy
 of a template made once, build/wine/template), registry, wineserver and Xvfb
 display under build/wine/worker-N; the longest classes go first. A worker
-that saw a failure leaves its folder at build/wine/failed/worker-N, and the
-report names it; the others are removed at the end."""
+that saw a failure leaves its folder at build/wine/failed/worker-N until the
+next run, and the report names it; the others are removed at the end."""
 
 import argparse
 import json
@@ -178,7 +178,11 @@ class Worker:
         self.proc.stdin.write(text + "\n")
         self.proc.stdin.flush()
 
-    def finish(self):
+    def finish(self, abort=False):
+        """Ends the worker: after its last class, or (abort) at once, through
+        its SIGTERM handler, which still tears its Wine and Xvfb down."""
+        if abort and self.proc.poll() is None:
+            self.proc.terminate()
         try:
             self.proc.stdin.close()
         except OSError:
@@ -208,6 +212,9 @@ def plan(units, timings):
 
 
 def run_parallel(units, jobs, patterns, failfast):
+    # The prefixes kept by the last run's failures go now: only the latest
+    # failures are kept, and the disk holds one run's worth.
+    shutil.rmtree(FAILED, ignore_errors=True)
     lock = threading.Lock()
     work = queue.Queue()
     for name in plan(units, load_timings()):
@@ -259,16 +266,22 @@ def run_parallel(units, jobs, patterns, failfast):
                         stop.set()
                 sys.stdout.flush()
 
-    threads = [threading.Thread(target=drive, args=(w,)) for w in workers]
+    threads = [threading.Thread(target=drive, args=(w,), daemon=True) for w in workers]
+    finished = False
     try:
         for t in threads:
             t.start()
         for t in threads:
             t.join()
+        finished = True
     finally:
+        aborted = not finished
         stop.set()
         for w in workers:
-            w.finish()
+            w.finish(abort=aborted)
+    left = work.qsize()
+    if left and not failfast:
+        totals["failed"].append(f"{left} classes not run: every worker ended early")
     # Only whole classes tell what a class costs.
     if not patterns:
         TIMINGS.write_text(json.dumps({**load_timings(), **timings}, indent=1, sort_keys=True))

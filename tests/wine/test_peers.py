@@ -5,7 +5,9 @@ first start without a version run."""
 
 import os
 import re
+import shutil
 import struct
+import subprocess
 import time
 
 import harness
@@ -177,6 +179,31 @@ class ExePathTests(PeerCase):
                     self.assertIn("-Dstrix.exePath=" + app.exe_win, run["argv"])
                 else:
                     self.assertNotIn("strix.exePath", cmd)
+
+
+    def test_after_the_encoding_property_in_a_utf8_build(self):
+        # A folder the ANSI code page cannot name: the path arrives whole.
+        work = harness.TMP / f"kit-peers-{os.getpid()}"
+        work.mkdir(exist_ok=True)
+        self.addCleanup(shutil.rmtree, work, True)
+        (work / "app.ini").write_text(
+            "[launcher]\nmainClass = org.kestrel.Main\njvmSearchSequence = EJAVA_HOME;\n"
+            "useJavaw = 1\nexePathProperty = 1\n\n[splash]\n\n[manifest]\nutf8 = 1\n",
+            encoding="utf-8")
+        subprocess.run([str(harness.dist_dir() / "strix-kit"), "build", str(work / "app.ini"),
+                        "-o", str(work / "utf8.exe"), "--base",
+                        str(harness.dist_dir() / "launcher.exe")], check=True,
+                       capture_output=True)
+        app = self.app(source=work / "utf8.exe", subdir="Kestrel \u042f\u0432\u0430",
+                       exe_name="Kestrel.exe")
+        java = app.add_java()
+        result = app.run(env={"JAVA_HOME": java.home_win}, utf8=True)
+        self.assertEndedQuietly(result)
+        (run,) = java.app_runs()
+        cmd = run["cmdw"]
+        comm = COMM_PROPERTY.search(cmd)
+        self.assertEqual(cmd[comm.end():].split(" -classpath ")[0],
+                         f' -Dstrix.commEncoding=UTF-8 -Dstrix.exePath="{app.exe_win}"')
 
 
 class ArchitectureTests(PeerCase):

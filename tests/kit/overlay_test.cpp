@@ -225,6 +225,23 @@ TEST_F(OverlayTest, SignedBaseLosesItsSignatureAndKeepsItsJar)
     EXPECT_EQ(rebuilt.size(), exe.size());
 }
 
+TEST_F(OverlayTest, ArchiveTheKitDidNotPutThereIsNotDroppedSilently)
+{
+    // A jar appended by other means, behind other data: a rebuild would
+    // lose it, so the base is refused instead.
+    Bytes base = baseLauncher();
+    Bytes padding(100, 0x11);
+    base.insert(base.end(), padding.begin(), padding.end());
+    base.insert(base.end(), jar.begin(), jar.end());
+    writeBytes(path("odd.exe"), base);
+    writeText(path("odd.ini"), withMainClass("[launcher]\n"));
+    CliResult r =
+        runCli({"build", path("odd.ini"), "-o", path("out.exe"), "--base", path("odd.exe")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("does not begin where the image ends"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists(path("out.exe")));
+}
+
 TEST_F(OverlayTest, SigningStretchesTheCommentOverTheSignature)
 {
     Bytes exe = build("[launcher]\njar = jar.jar\n", "app.exe");

@@ -175,7 +175,7 @@ def _tool_path(name):
     path = tools_dir() / name
     if not path.exists():
         raise AssertionError(
-            f"{path} is missing: build the tools (cmake --build build/win, or the standalone "
+            f"{path} is missing: build the tools (make tools, or the standalone "
             f"tests/support build with -DTOOLS_OUTPUT_DIR={tools_dir()})")
     return path
 

@@ -151,7 +151,8 @@ def fresh_worker_dir(number):
     folder = BUILD_WINE / f"worker-{number}"
     if folder.exists():
         # A server left by a run that was stopped must not outlive its prefix.
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(folder / "prefix")),
+        subprocess.run(["wineserver", "-k"],
+                       env=dict(os.environ, WINEPREFIX=str(folder / "prefix")),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shutil.rmtree(folder)
     folder.mkdir(parents=True)
@@ -178,8 +179,13 @@ class Worker:
         return json.loads(line) if line else None
 
     def send(self, text):
-        self.proc.stdin.write(text + "\n")
-        self.proc.stdin.flush()
+        """False when the worker is gone."""
+        try:
+            self.proc.stdin.write(text + "\n")
+            self.proc.stdin.flush()
+            return True
+        except OSError:
+            return False
 
     def finish(self, abort=False):
         """Ends the worker: after its last class, or (abort) at once, through
@@ -241,7 +247,8 @@ def run_parallel(units, jobs, patterns, failfast):
         if not ready or "ready" not in ready:
             with lock:
                 w.failed.append("(set-up)")
-                totals["failed"].append(f"worker {w.number}: set-up failed, see {w.where()}/log.txt")
+                totals["failed"].append(f"worker {w.number}: set-up failed, see "
+                                        f"{w.where()}/log.txt")
             return
         w.ready = ready["ready"]
         while not stop.is_set():
@@ -249,8 +256,7 @@ def run_parallel(units, jobs, patterns, failfast):
                 name = work.get_nowait()
             except queue.Empty:
                 return
-            w.send(name)
-            answer = w.answer()
+            answer = w.answer() if w.send(name) else None
             with lock:
                 if answer is None:
                     w.failed.append(name)

@@ -1,8 +1,10 @@
 """Prints the launcher's figures: start-up overhead against a bare starter,
 version runs cold and warm, how soon the splash is on screen against a bare
 window, how soon the watch reacts, the cost of watching (also beside a busy
-temporary folder), and the size of the executables. Each timed figure is a median over repeated runs on this
-machine, under Wine; run it with `make bench` (RUNS=n to change the count)."""
+temporary folder), and the size of the executables. Each timed figure is a
+median over repeated runs on this machine, under Wine; run it with
+`make bench` (RUNS=n to change the count, LAUNCHER=path to measure another
+build of the launcher, for figures before and after a change)."""
 
 import os
 import statistics
@@ -21,6 +23,10 @@ from cases import SPLASH_CLASS, STATUS_BOX  # noqa: E402
 from config_table import ITEMS  # noqa: E402
 
 RUNS = int(os.environ.get("RUNS", "15"))
+LAUNCHER = os.environ.get("LAUNCHER")
+# Another build of the launcher to measure (LAUNCHER=path), say an older one
+# for figures before and after a change.
+LAUNCHER = os.environ.get("LAUNCHER")
 JRE_KEY = "HKLM\\SOFTWARE\\JavaSoft\\Java Runtime Environment"
 CACHE_KEY = "HKLM\\SOFTWARE\\tarvosoft\\strix\\jvms"
 
@@ -259,7 +265,7 @@ def main():
     harness.setup()
     rows = []
     try:
-        app = harness.App()
+        app = harness.App(source=LAUNCHER)
         java = app.add_java()
         off, cmd = start_to_java(app, java, {ITEMS.SHOW_SPLASH: "0"})
         on, _ = start_to_java(app, java, {ITEMS.SHOW_SPLASH: "1"})
@@ -291,7 +297,7 @@ def main():
                   f"{spread(slow_visible)} / {statistics.median(slow_painted):.1f} ms")]
         quits = quit_latency(app)
         ends = reaction(app, "end", ["sleep 300", "mark end", ("exit", 0)])
-        shown = reaction(app, "window", ["sleep 300", "window App", "mark window", "sleep 3000"],
+        shown = reaction(app, "shown", ["sleep 300", "window_marked App", "sleep 3000"],
                          items={ITEMS.EXIT_ON_APP_WINDOW: "1"})
         status = status_latency(app)
         rows += [("quit -> exit (goal median <= 10 ms, was <= 150)", spread(quits)),
@@ -324,7 +330,8 @@ def main():
         harness.teardown()
     sizes = {}
     for name, goal in (("launcher.exe", 48), ("tevrin.exe", 16)):
-        size, dlls = pe_size(harness.dist_dir() / name)
+        path = LAUNCHER if LAUNCHER and name == "launcher.exe" else harness.dist_dir() / name
+        size, dlls = pe_size(path)
         sizes[name] = size
         rows.append((f"{name} without resources (goal <= {goal} KiB)",
                      f"{size / 1024:8.1f} KiB; imports {', '.join(dlls)}"))

@@ -350,7 +350,9 @@ static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-static void openWindow(const char *title)
+// marked: a mark "shown" right after the window became visible, for
+// measuring how soon the launcher sees it.
+static void openWindow(const char *title, bool marked)
 {
     static const char className[] = "JavadWindow";
     static bool registered = false;
@@ -374,6 +376,8 @@ static void openWindow(const char *title)
     // chose; the second one makes the window visible whatever that was.
     ShowWindow(hwnd, SW_SHOW);
     ShowWindow(hwnd, SW_SHOW);
+    if (marked)
+        appendMark("shown", 5);
     UpdateWindow(hwnd);
     pumpMessages();
 }
@@ -504,7 +508,9 @@ static void runStep(char *step)
     else if (strcmp(step, "stderr_stream") == 0 && isNumber)
         streamStderr(number);
     else if (strcmp(step, "window") == 0)
-        openWindow(arg);
+        openWindow(arg, false);
+    else if (strcmp(step, "window_marked") == 0)
+        openWindow(arg, true);
     else if (strcmp(step, "exit") == 0 && isNumber)
         ExitProcess(number);
     else if (strcmp(step, "hang") == 0)

@@ -62,7 +62,10 @@ class SearchTests(LauncherCase):
         candidate that misbehaves (bad_extra, in JDK_HOME, tried first)."""
         app = self.app()
         java = app.add_java("good", script=list(script), extra=extra)
-        env = {"JAVA_HOME": java.home_win}
+        self.temp = app.path("temp")
+        self.temp.mkdir()
+        env = {"JAVA_HOME": java.home_win, "TMP": harness.to_win(self.temp),
+               "TEMP": harness.to_win(self.temp)}
         if bad_extra:
             app.set_items({ITEMS.JVM_SEARCH_SEQUENCE: "EJDK_HOME;EJAVA_HOME"})
             env["JDK_HOME"] = app.add_java("bad", extra=bad_extra).home_win
@@ -104,7 +107,8 @@ class SearchTests(LauncherCase):
 
     def test_closed_while_searching_still_ends(self):
         # The close is taken at once but acted on after the search: Java is
-        # started as before, and the launcher does not wait for it to end.
+        # started as before, the launcher does not wait for it to end, and
+        # cleans up as at any other end.
         java, running, hwnd = self.start_searching(extra={"version_delay_ms": 1500},
                                                    script=["sleep 20000"])
         time.sleep(0.3)
@@ -117,6 +121,7 @@ class SearchTests(LauncherCase):
         self.assertEqual(result.dialogs, [])
         self.assertTrue(wait_until(java.app_runs, 5), "Java was not started")
         self.assertTrue(harness.procs(under=java.home), "the launcher waited for Java's end")
+        self.assertEqual(list(self.temp.iterdir()), [], "the communication file was left")
 
 
 class WatchEventTests(LauncherCase):

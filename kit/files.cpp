@@ -56,24 +56,9 @@ static std::string systemReason(DWORD error)
     return units.empty() ? "error " + std::to_string(error) : utf16ToUtf8(units);
 }
 
-bool readFile(const std::string &path, Bytes &out, std::string *why)
+static FILE *openForReading(const std::string &path)
 {
-    out.clear();
-    FILE *file = _wfopen(wide(path).c_str(), L"rb");
-    if (!file) {
-        if (why)
-            *why = strerror(errno);
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
-        out.insert(out.end(), chunk, chunk + got);
-    bool ok = !ferror(file);
-    if (!ok && why)
-        *why = strerror(errno);
-    fclose(file);
-    return ok;
+    return _wfopen(wide(path).c_str(), L"rb");
 }
 
 PathKind pathKind(const std::string &path)
@@ -207,24 +192,9 @@ bool removeFile(const std::string &path)
     return unlink(path.c_str()) == 0;
 }
 
-bool readFile(const std::string &path, Bytes &out, std::string *why)
+static FILE *openForReading(const std::string &path)
 {
-    out.clear();
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file) {
-        if (why)
-            *why = strerror(errno);
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
-        out.insert(out.end(), chunk, chunk + got);
-    bool ok = !ferror(file);
-    if (!ok && why)
-        *why = strerror(errno);
-    fclose(file);
-    return ok;
+    return fopen(path.c_str(), "rb");
 }
 
 PathKind pathKind(const std::string &path)
@@ -359,3 +329,23 @@ bool createNewFile(const std::string &path, const Bytes &data, std::string &why,
 }
 
 #endif
+
+bool readFile(const std::string &path, Bytes &out, std::string *why)
+{
+    out.clear();
+    FILE *file = openForReading(path);
+    if (!file) {
+        if (why)
+            *why = strerror(errno);
+        return false;
+    }
+    uint8_t chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+        out.insert(out.end(), chunk, chunk + got);
+    bool ok = !ferror(file);
+    if (!ok && why)
+        *why = strerror(errno);
+    fclose(file);
+    return ok;
+}

@@ -61,14 +61,17 @@ static bool isConsoleLauncher(const PeFile &pe)
     return get16(&pe.bytes[pe.optionalOffset + OPTIONAL_SUBSYSTEM_OFFSET]) == SUBSYSTEM_WINDOWS_CUI;
 }
 
-// Whether a classpath names an entry of kind X (this executable).
-static bool namesSelfEntry(const std::u16string &classpath)
+// Whether a classpath has an entry that begins with head (that is head
+// when whole): u"X" for any entry of this executable.
+static bool namesEntry(const std::u16string &classpath, const std::u16string &head, bool whole)
 {
     for (size_t start = 0; start < classpath.size();) {
         size_t end = classpath.find(u';', start);
         if (end == std::u16string::npos)
             end = classpath.size();
-        if (end > start && classpath[start] == u'X')
+        size_t length = end - start;
+        if ((whole ? length == head.size() : length >= head.size()) &&
+            classpath.compare(start, head.size(), head) == 0)
             return true;
         start = end + 1;
     }
@@ -93,7 +96,17 @@ static void settleJar(KitConfig &config, const Bytes &base, const Overlay &overl
         jar = jarOfOverlay(base, overlay);
     }
     std::u16string &classpath = config.texts[ITEM_CLASSPATH];
-    if (!jar.empty() && !namesSelfEntry(classpath)) {
+    if (jar.empty() && namesEntry(classpath, u"X1", true)) {
+        // The launcher would find no archive in itself at any start.
+        problems.push_back({config.itemLines[ITEM_CLASSPATH],
+                            "classpath entry 'X1': the launcher would hold no jar (no jar = here, "
+                            "none in the base), so every start would end with message " +
+                                std::to_string(MSG_CLASSPATH_MISSING),
+                            "name the jar with jar = FILE in [launcher], or write X0 if the entry "
+                            "may be missing"});
+        return;
+    }
+    if (!jar.empty() && !namesEntry(classpath, u"X", false)) {
         classpath = u"X1;" + classpath;
         if (!config.itemLines.count(ITEM_CLASSPATH))
             config.itemLines[ITEM_CLASSPATH] = config.jarLine;

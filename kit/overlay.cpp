@@ -4,8 +4,6 @@
 #include "pe_resources.h"
 
 enum {
-    DOS_PE_OFFSET_FIELD = 0x3C,
-    CHECKSUM_IN_OPTIONAL = 64,
     ZIP_CENTRAL_SIZE_OFFSET = 12,
     ZIP_CENTRAL_START_OFFSET = 16,
     ZIP64_MARK = 0xFFFFFFFFu,
@@ -87,7 +85,12 @@ bool checkJar(const Bytes &data, std::string &why)
 
 void refreshChecksum(Bytes &exe)
 {
-    uint32_t checksumOffset = get32(&exe[DOS_PE_OFFSET_FIELD]) + 24 + CHECKSUM_IN_OPTIONAL;
+    // Called on files whose headers were read already.
+    PeHeaders headers;
+    if (!findPeHeaders(exe.data(), exe.size(), &headers) ||
+        !inRange(exe.size(), headers.optional + OPT_CHECKSUM, 4))
+        return;
+    uint32_t checksumOffset = headers.optional + OPT_CHECKSUM;
     set32(&exe[checksumOffset], 0);
     set32(&exe[checksumOffset], peChecksum(exe, checksumOffset));
 }

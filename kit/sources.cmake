@@ -24,6 +24,7 @@ list(TRANSFORM KIT_SOURCES PREPEND ${kit_source_dir}/)
 # so the kit writes what the launcher reads.
 get_filename_component(kit_launcher_dir ${kit_source_dir}/../launcher ABSOLUTE)
 list(APPEND KIT_SOURCES ${kit_launcher_dir}/files/archive_rules.cpp
+    ${kit_launcher_dir}/files/pe_rules.cpp
     ${kit_launcher_dir}/base/web_address.cpp)
 set(KIT_INCLUDE_DIRS ${kit_source_dir} ${kit_source_dir}/../launcher/resources ${CONFIG_TABLE_DIR}
     ${kit_launcher_dir})

@@ -4,6 +4,8 @@
 // appended to the image is a classpath archive as it stands.
 #pragma once
 
+#include "files/pe_rules.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -13,8 +15,6 @@ enum {
     ZIP_MAX_COMMENT = 65535,
     // A reader looks no further back from the end than this.
     ZIP_END_SEARCH_SPAN = ZIP_END_RECORD_SIZE + ZIP_MAX_COMMENT,
-    // Enough for the headers and section table of any launcher.
-    PE_HEAD_READ_SIZE = 4096,
 };
 
 // Where a PE file's parts lie, from its first bytes: the end of the

@@ -2,44 +2,19 @@
 
 #include "base/text.h"
 #include "files/path_rules.h"
+#include "files/pe_rules.h"
 
 #include <string.h>
 
-enum {
-    DOS_HEADER_SIZE = 64,
-    DOS_PE_OFFSET = 0x3C,
-    PE_SIGNATURE_SIZE = 4,
-    FILE_HEADER_SIZE = 20,
-    PE32_MAGIC = 0x10B,
-    PE32_PLUS_MAGIC = 0x20B,
-};
-
-static unsigned readLittle16(const unsigned char *p)
-{
-    return (unsigned)p[0] | (unsigned)p[1] << 8;
-}
-
-static unsigned long readLittle32(const unsigned char *p)
-{
-    return (unsigned long)readLittle16(p) | (unsigned long)readLittle16(p + 2) << 16;
-}
-
 PeArchitecture peArchitecture(const unsigned char *data, size_t length)
 {
-    if (length < DOS_HEADER_SIZE || data[0] != 'M' || data[1] != 'Z')
+    PeHeaders headers;
+    if (!findPeHeaders(data, length, &headers))
         return PeUnknown;
-    unsigned long signature = readLittle32(data + DOS_PE_OFFSET);
-    // The magic is the first field after the signature and the file header.
-    const unsigned long magicEnd = PE_SIGNATURE_SIZE + FILE_HEADER_SIZE + 2;
-    if (signature > length || length - signature < magicEnd)
-        return PeUnknown;
-    const unsigned char *pe = data + signature;
-    if (memcmp(pe, "PE\0\0", PE_SIGNATURE_SIZE) != 0)
-        return PeUnknown;
-    switch (readLittle16(pe + PE_SIGNATURE_SIZE + FILE_HEADER_SIZE)) {
-    case PE32_MAGIC:
+    switch (headers.magic) {
+    case PE_OPTIONAL_MAGIC_PE32:
         return Pe32;
-    case PE32_PLUS_MAGIC:
+    case PE_OPTIONAL_MAGIC_PE32_PLUS:
         return Pe64;
     default:
         return PeUnknown;

@@ -3,6 +3,8 @@
 // of Win32.
 #pragma once
 
+#include "files/pe_rules.h"
+
 #include <stddef.h>
 
 enum PeArchitecture {
@@ -11,9 +13,8 @@ enum PeArchitecture {
     Pe64,
 };
 
-// Enough of a file's start for the headers of every executable the linkers
-// of Windows runtimes write.
-enum { PE_HEADER_READ = 4096 };
+// What a caller reads of java.exe's start to learn its architecture.
+enum { PE_HEADER_READ = PE_HEAD_READ_SIZE };
 
 // Reads the optional header's magic (PE32 or PE32+) from the first length
 // bytes of a file: the MZ stub, its pointer to the PE signature, then the

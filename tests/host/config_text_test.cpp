@@ -94,51 +94,17 @@ TEST(SubstitutePlaceholder, ReplacesTheFirstOccurrenceOnly)
     }
 }
 
-TEST(SubstitutePlaceholder, LongResultIsCutToCapacity)
-{
-    struct Row {
-        const char *name;
-        std::string before, value, after;
-    };
-    const size_t most = PATH_CAPACITY - 1;
-    const std::vector<Row> rows = {
-        {"exact fit", std::string(1000, 'a'), std::string(most - 1010, 'v'), std::string(10, 'b')},
-        {"one byte over", std::string(1000, 'a'), std::string(most - 1009, 'v'),
-         std::string(10, 'b')},
-        {"value cut", std::string(2000, 'a'), std::string(100, 'v'), std::string(40, 'b')},
-        {"rest cut", "", std::string(10, 'v'), std::string(2040, 'b')},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        GuardedBuffer buffer(PATH_CAPACITY);
-        std::string text = row.before + "%X%" + row.after;
-        ASSERT_LT(text.size(), PATH_CAPACITY);
-        strcpy(buffer.data(), text.c_str());
-        substitutePlaceholder(buffer.data(), PATH_CAPACITY, "%X%", row.value.c_str());
-        EXPECT_EQ(buffer.text(), (row.before + row.value + row.after).substr(0, most));
-        EXPECT_TRUE(buffer.terminated());
-        EXPECT_TRUE(buffer.guardIntact());
-    }
-}
+struct SubstitutionRow {
+    const char *name;
+    std::string before, value, after;
+};
 
-// The rule holds for any capacity, not only for that of a path: nothing of
-// a long text after the placeholder may be lost.
-TEST(SubstitutePlaceholder, WorksForCapacitiesBeyondAPath)
+// Each row's text, with %X% between before and after, substituted in a
+// buffer of capacity: what fits of the whole result, terminated, nothing
+// written past the buffer.
+void expectSubstitutedWithin(size_t capacity, const std::vector<SubstitutionRow> &rows)
 {
-    const size_t capacity = 4 * PATH_CAPACITY;
-    struct Row {
-        const char *name;
-        std::string before, value, after;
-    };
-    const std::vector<Row> rows = {
-        {"long rest, longer value", "x", std::string(10, 'v'), std::string(3 * PATH_CAPACITY, 'b')},
-        {"long rest, shorter value", "x", "", std::string(3 * PATH_CAPACITY, 'b')},
-        {"long value", std::string(PATH_CAPACITY, 'a'), std::string(2 * PATH_CAPACITY, 'v'),
-         "tail"},
-        {"rest cut at the capacity", "", std::string(PATH_CAPACITY, 'v'),
-         std::string(capacity - 10, 'b')},
-    };
-    for (const Row &row : rows) {
+    for (const SubstitutionRow &row : rows) {
         SCOPED_TRACE(row.name);
         GuardedBuffer buffer(capacity);
         std::string text = row.before + "%X%" + row.after;
@@ -146,8 +112,41 @@ TEST(SubstitutePlaceholder, WorksForCapacitiesBeyondAPath)
         strcpy(buffer.data(), text.c_str());
         substitutePlaceholder(buffer.data(), capacity, "%X%", row.value.c_str());
         EXPECT_EQ(buffer.text(), (row.before + row.value + row.after).substr(0, capacity - 1));
+        EXPECT_TRUE(buffer.terminated());
         EXPECT_TRUE(buffer.guardIntact());
     }
+}
+
+TEST(SubstitutePlaceholder, LongResultIsCutToCapacity)
+{
+    const size_t most = PATH_CAPACITY - 1;
+    expectSubstitutedWithin(
+        PATH_CAPACITY,
+        {
+            {"exact fit", std::string(1000, 'a'), std::string(most - 1010, 'v'),
+             std::string(10, 'b')},
+            {"one byte over", std::string(1000, 'a'), std::string(most - 1009, 'v'),
+             std::string(10, 'b')},
+            {"value cut", std::string(2000, 'a'), std::string(100, 'v'), std::string(40, 'b')},
+            {"rest cut", "", std::string(10, 'v'), std::string(2040, 'b')},
+        });
+}
+
+// The rule holds for any capacity, not only for that of a path: nothing of
+// a long text after the placeholder may be lost.
+TEST(SubstitutePlaceholder, WorksForCapacitiesBeyondAPath)
+{
+    const size_t capacity = 4 * PATH_CAPACITY;
+    expectSubstitutedWithin(
+        capacity, {
+                      {"long rest, longer value", "x", std::string(10, 'v'),
+                       std::string(3 * PATH_CAPACITY, 'b')},
+                      {"long rest, shorter value", "x", "", std::string(3 * PATH_CAPACITY, 'b')},
+                      {"long value", std::string(PATH_CAPACITY, 'a'),
+                       std::string(2 * PATH_CAPACITY, 'v'), "tail"},
+                      {"rest cut at the capacity", "", std::string(PATH_CAPACITY, 'v'),
+                       std::string(capacity - 10, 'b')},
+                  });
 }
 
 TEST(ArgumentTailOf, SkipsTheProgramName)

@@ -1,5 +1,6 @@
 // Helpers of the kit's tests: a scratch folder per test, the kit's command
-// line run in-process with its streams caught, and small image files.
+// line run in-process with its streams caught, and small image and zip
+// files.
 #pragma once
 
 #include <stdint.h>
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -167,4 +169,54 @@ inline Bytes makeIco(int count = 1)
     for (int i = 0; i < count; i++)
         ico.insert(ico.end(), image.begin(), image.end());
     return ico;
+}
+
+// A zip of stored entries, as small as a reader accepts.
+inline Bytes makeZip(const std::vector<std::pair<std::string, std::string>> &entries,
+                     const std::string &comment = "")
+{
+    Bytes zip, central;
+    for (const auto &entry : entries) {
+        uint32_t local = (uint32_t)zip.size();
+        const std::string &name = entry.first, &data = entry.second;
+        put32(zip, 0x04034B50);
+        put16(zip, 10);
+        put16(zip, 0);
+        put16(zip, 0);
+        put32(zip, 0);
+        put32(zip, 0); // a reader of the class path checks no CRC here
+        put32(zip, (uint32_t)data.size());
+        put32(zip, (uint32_t)data.size());
+        put16(zip, (uint32_t)name.size());
+        put16(zip, 0);
+        zip.insert(zip.end(), name.begin(), name.end());
+        zip.insert(zip.end(), data.begin(), data.end());
+        put32(central, 0x02014B50);
+        put16(central, 20);
+        put16(central, 10);
+        for (int i = 0; i < 3; i++)
+            put16(central, 0);
+        put32(central, 0);
+        put32(central, 0);
+        put32(central, (uint32_t)data.size());
+        put32(central, (uint32_t)data.size());
+        put16(central, (uint32_t)name.size());
+        for (int i = 0; i < 4; i++)
+            put16(central, 0);
+        put32(central, 0);
+        put32(central, local);
+        central.insert(central.end(), name.begin(), name.end());
+    }
+    uint32_t centralStart = (uint32_t)zip.size();
+    zip.insert(zip.end(), central.begin(), central.end());
+    put32(zip, 0x06054B50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, (uint32_t)entries.size());
+    put16(zip, (uint32_t)entries.size());
+    put32(zip, (uint32_t)central.size());
+    put32(zip, centralStart);
+    put16(zip, (uint32_t)comment.size());
+    zip.insert(zip.end(), comment.begin(), comment.end());
+    return zip;
 }

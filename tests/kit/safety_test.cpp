@@ -21,7 +21,7 @@ struct Refusal {
     int sourceLine;
     std::string ini;
     int line; // 0: the problem names no line
-    const char *words;
+    std::string words;
     const char *hint;
 };
 
@@ -91,6 +91,11 @@ TEST_F(SafetyTest, WhatTheLauncherWouldMisreadIsRefusedWithItsLineAndAHint)
          "classpath entry 'lib\\core.jar' has no kind letter", "A1.\\lib\\app.jar;S0.\\lib;"},
         {__LINE__, "[launcher]\nmainClass = M\nclasspath = X1.\\lib;\n", 3,
          "classpath entry 'X1.\\lib': X1 takes no path", "each entry is D (a folder)"},
+        {__LINE__, "[launcher]\nmainClass = M\nclasspath = D0lib;X1;\n", 3,
+         "classpath entry 'X1': the launcher would hold no jar (no jar = here, none in the base), "
+         "so every start would end with message " +
+             std::to_string(MSG_CLASSPATH_MISSING),
+         "name the jar with jar = FILE in [launcher], or write X0"},
         {__LINE__, "[launcher]\nmainClass = M\nclasspath = D1.\\lib;D2.\\more;\n", 3,
          "'D2.\\more': the kind letter D must be followed by 1 (required) or 0", "each entry is D"},
         {__LINE__, "[launcher]\nmainClass = M\nclasspath = E\n", 3,
@@ -144,8 +149,12 @@ TEST_F(SafetyTest, WhatTheLauncherWouldMisreadIsRefusedWithItsLineAndAHint)
 
 TEST_F(SafetyTest, WhatTheLauncherReadsAsMeantIsAccepted)
 {
+    writeBytes(path("app.jar"), makeZip({{"M.class", "main"}}));
     const std::string cases[] = {
-        "[launcher]\nmainClass = M\nclasspath = D1.\\lib;A0x.jar;E0CP;S1.\\lib;X1;X0\n",
+        "[launcher]\nmainClass = M\njar = app.jar\n"
+        "classpath = D1.\\lib;A0x.jar;E0CP;S1.\\lib;X1;X0\n",
+        // Optional: a launcher without a jar starts without it.
+        "[launcher]\nmainClass = M\nclasspath = X0;D0lib;\n",
         "[launcher]\nmainClass = M\njvmSearchSequence = R.\\jre;EJAVA_HOME;V;Y;S;AC:\\jdk\n",
         "[launcher]\nmainClass = M\nminJavaVersion = 1.8\nmaxJavaVersion = 1.9\n",
         "[launcher]\nmainClass = M\nmodernJava = 1\nminJavaVersion = 17\nmaxJavaVersion = 21\n",

@@ -1,5 +1,6 @@
 #include "base/notice.h"
 
+#include <shellapi.h>
 #include <string.h>
 
 #include "base/config.h"
@@ -22,18 +23,34 @@ void writeToStandardError(const char *text)
     }
 }
 
+// shell32 is loaded only here, by its full path in the system folder, so a
+// start pays nothing for it and a planted shell32.dll beside the launcher is
+// never loaded. The launcher ends right after, so the shell is asked to
+// finish handing the address over before it returns.
 void openWebPage(const char *address)
 {
-    typedef HINSTANCE(WINAPI * ShellExecuteFunction)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    typedef BOOL(WINAPI * ShellExecuteExFunction)(SHELLEXECUTEINFOA *);
     if (!isWebAddress(address))
         return;
-    HMODULE shell = LoadLibraryA("shell32.dll");
+    char shellPath[MAX_PATH];
+    UINT length = GetSystemDirectoryA(shellPath, sizeof shellPath);
+    if (length == 0 || length >= sizeof shellPath ||
+        !appendText(shellPath, sizeof shellPath, "\\shell32.dll"))
+        return;
+    HMODULE shell = LoadLibraryA(shellPath);
     if (!shell)
         return;
-    ShellExecuteFunction execute =
-        (ShellExecuteFunction)(void (*)())GetProcAddress(shell, "ShellExecuteA");
-    if (execute)
-        execute(0, "open", address, 0, 0, SW_SHOWNORMAL);
+    ShellExecuteExFunction execute =
+        (ShellExecuteExFunction)(void (*)())GetProcAddress(shell, "ShellExecuteExA");
+    if (!execute)
+        return;
+    SHELLEXECUTEINFOA request = {};
+    request.cbSize = sizeof request;
+    request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    request.lpVerb = "open";
+    request.lpFile = address;
+    request.nShow = SW_SHOWNORMAL;
+    execute(&request);
 }
 
 // The configured page when it is one the shell may open; empty otherwise.

@@ -11,7 +11,6 @@ import statistics
 import struct
 import subprocess
 import sys
-import threading
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[1]
@@ -19,7 +18,7 @@ sys.path.insert(0, str(REPO / "tests" / "wine"))
 sys.path.insert(0, str(REPO / "tools"))
 
 import harness  # noqa: E402
-from cases import SPLASH_CLASS, STATUS_BOX  # noqa: E402
+from cases import SPLASH_CLASS, STATUS_BOX, BusyFolder  # noqa: E402
 from config_table import ITEMS  # noqa: E402
 
 RUNS = int(os.environ.get("RUNS", "15"))
@@ -196,32 +195,6 @@ def status_latency(app):
         mark = int(marks.read_text().splitlines()[-1].split("\t")[0][2:])
         times.append(to_ms(changed - mark))
     return times
-
-
-class BusyFolder:
-    """Rewrites 100 other files of a folder, one every 10 ms, while it runs."""
-
-    def __init__(self, folder, files=100, period=0.01):
-        self.folder, self.files, self.period = Path(folder), files, period
-        self.writes = 0
-        self._stop = threading.Event()
-        self._thread = threading.Thread(target=self._run, daemon=True)
-
-    def _run(self):
-        self.folder.mkdir(parents=True, exist_ok=True)
-        while not self._stop.wait(self.period):
-            path = self.folder / f"other{self.writes % self.files:03d}.dat"
-            with open(path, "ab") as f:
-                f.write(b"x" * 64)
-            self.writes += 1
-
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self._stop.set()
-        self._thread.join()
 
 
 def watching_cost(app, busy=False):

@@ -6,8 +6,10 @@ helpers. Test modules share nothing else: what two of them need lives here
 
 import glob
 import re
+import threading
 import time
 import unittest
+from pathlib import Path
 
 import harness
 from config_table import MESSAGES
@@ -73,6 +75,19 @@ class LauncherCase(unittest.TestCase):
             app.set_items(items)
         return app
 
+    def launch(self, items=None, script=None, args="", env=None, files=(), dialog="ok", **kw):
+        """Launches once with a runtime in JAVA_HOME; (app, java, result).
+        files are made as small archives in the application's folder."""
+        app = self.app(items)
+        for name in files:
+            path = app.path(name)
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_bytes(b"PK")
+        java = app.add_java(script=script)
+        result = app.run(args, env={"JAVA_HOME": java.home_win, **(env or {})}, dialog=dialog,
+                         **kw)
+        return app, java, result
+
     def assertMessage(self, result, text, title=ERROR_TITLE):
         """The launcher ended with exit code 1 after one message box."""
         self.assertFalse(result.timed_out, "the launcher did not end")
@@ -106,3 +121,29 @@ class SplashCase(LauncherCase):
         self.assertIsNotNone(window, "no splash window")
         time.sleep(0.5)  # its first paint comes from the message loop
         return harness.capture(window["hwnd"])
+
+
+class BusyFolder:
+    """Rewrites 100 other files of a folder, one every 10 ms, while it runs."""
+
+    def __init__(self, folder, files=100, period=0.01):
+        self.folder, self.files, self.period = Path(folder), files, period
+        self.writes = 0
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+
+    def _run(self):
+        self.folder.mkdir(parents=True, exist_ok=True)
+        while not self._stop.wait(self.period):
+            path = self.folder / f"other{self.writes % self.files:03d}.dat"
+            with open(path, "ab") as f:
+                f.write(b"x" * 64)
+            self.writes += 1
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._stop.set()
+        self._thread.join()

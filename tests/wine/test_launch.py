@@ -21,18 +21,6 @@ def archives_in_search_order(folder, extension):
 
 
 class LaunchCase(LauncherCase):
-    def launch(self, items=None, script=None, args="", env=None, files=(), dialog="ok", **kw):
-        """Launches once with a runtime in JAVA_HOME; (app, java, result)."""
-        app = self.app(items)
-        for name in files:
-            path = app.path(name)
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_bytes(b"PK")
-        java = app.add_java(script=script)
-        result = app.run(args, env={"JAVA_HOME": java.home_win, **(env or {})}, dialog=dialog,
-                         **kw)
-        return app, java, result
-
     def app_run(self, java):
         (run,) = java.app_runs()
         return run

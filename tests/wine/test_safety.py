@@ -43,17 +43,9 @@ def wait_until_gone(folder, seconds=30):
 
 
 class SafetyCase(LauncherCase):
-    def launch(self, items=None, script=None, env=None, cwd=None, files=(), **kw):
-        """Launches once with a runtime in JAVA_HOME; (app, java, result)."""
-        app = self.app(items)
-        for name in files:
-            path = app.path(name)
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_bytes(b"PK")
-        java = app.add_java(script=script)
-        result = app.run(env={"JAVA_HOME": java.home_win, **(env or {})}, dialog="ok",
-                         cwd=cwd if cwd is not None else harness.TMP, **kw)
-        return app, java, result
+    def launch(self, items=None, script=None, cwd=None, **kw):
+        """As every launch, but started from a folder of no application."""
+        return super().launch(items, script, cwd=cwd if cwd is not None else harness.TMP, **kw)
 
 
 class ClasspathTests(SafetyCase):

@@ -3,12 +3,11 @@ first moment, answers to messages during version runs, and a watch that
 ends the launcher as soon as there is reason to, also when its folder is
 busy with other files."""
 
-import threading
 import time
 from pathlib import Path
 
 import harness
-from cases import SPLASH_CLASS, STATUS_BOX, LauncherCase
+from cases import SPLASH_CLASS, STATUS_BOX, BusyFolder, LauncherCase
 from config_table import ITEMS
 
 WM_CLOSE = 0x0010
@@ -28,30 +27,6 @@ def mark_time(java, name):
     """File time of the double's last mark of that name."""
     marks = Path(str(java.log_path) + ".marks").read_text().splitlines()
     return int([m for m in marks if m.endswith("mark=" + name)][-1].split("\t")[0][2:])
-
-
-class BusyFolder:
-    """Rewrites 100 other files of a folder, one every 10 ms, while it runs."""
-
-    def __init__(self, folder):
-        self.folder = Path(folder)
-        self.writes = 0
-        self._stop = threading.Event()
-        self._thread = threading.Thread(target=self._run, daemon=True)
-
-    def _run(self):
-        while not self._stop.wait(0.01):
-            with open(self.folder / f"other{self.writes % 100:03d}.dat", "ab") as f:
-                f.write(b"x" * 64)
-            self.writes += 1
-
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self._stop.set()
-        self._thread.join()
 
 
 class SearchTests(LauncherCase):

@@ -6,7 +6,12 @@ set -euo pipefail
 packages=(cmake make python3 g++ libgtest-dev clang libclang-rt-14-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
           wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick
-          junit5 default-jdk-headless osslsigncode openssl)
+          g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+          junit5 default-jdk-headless osslsigncode openssl binutils zip unzip
+          maven libmaven-plugin-tools-java libmaven3-core-java libplexus-utils2-java
+          libmaven-compiler-plugin-java libmaven-resources-plugin-java
+          libmaven-jar-plugin-java libmaven-install-plugin-java libsurefire-java
+          libmaven-clean-plugin-java libmaven-invoker-plugin-java ant gradle)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -38,8 +38,14 @@ static void reportNotStarted(const JvmLocation &location)
 
 static void runMainSequence(int showCommand, const char *argumentTail)
 {
-    if (bringUpRunningInstance())
-        finishLauncher();
+    RunningInstance other;
+    if (findRunningInstance(&other)) {
+        if (bringUpInstanceWindow(&other))
+            finishLauncher();
+        char appName[PATH_CAPACITY];
+        readTextItem(ITEM_APP_NAME, appName, sizeof appName);
+        reportFatal(MSG_ALREADY_RUNNING, "%APP_NAME%", appName);
+    }
     if (!consoleBuild && readNumberItem(ITEM_SHOW_SPLASH) != 0)
         showSplashWindow(showCommand);
 

@@ -335,7 +335,7 @@ class RegistryFamilyTests(PeerCase):
                 self.assertEqual([k for k, j in javas.items() if j.version_runs()], asked)
 
 
-class SingleInstanceTests(PeerCase):
+class SingleInstanceCase(PeerCase):
     """The application's window stands for it: the double opens windows and
     stays until it is ended."""
 
@@ -364,6 +364,8 @@ class SingleInstanceTests(PeerCase):
             time.sleep(0.1)
         self.assertEqual(state, {"iconic": False, "foreground": True, "visible": True})
 
+
+class SingleInstanceTests(SingleInstanceCase):
     def test_a_second_start_brings_the_running_application_up(self):
         app, java, env = self.kestrel()
         # The first launcher ends as the window shows, as it normally does.
@@ -425,6 +427,68 @@ class SingleInstanceTests(PeerCase):
                 other, other_java, other_env = self.kestrel(name)
                 self.assertEndedQuietly(other.run(env=other_env))
                 self.assertEqual(len(other_java.app_runs()), 1)
+
+
+def instance_names(app, item):
+    """The names of an application's single-instance block: the hash of the
+    item and the launcher's long path in lower case (FNV-1a, 64 bits, over
+    UTF-16 little-endian units), and the item alone, as builds before the path
+    counted named it, so these cases show the faults on such a build too."""
+    value = 0xCBF29CE484222325
+    for byte in (item + "\0" + app.exe_win.lower()).encode("utf-16-le"):
+        value = ((value ^ byte) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return [f"Local\\strix.singleInstance.{value:016x}", "Local\\strix.singleInstance." + item]
+
+
+class HostileInstanceTests(SingleInstanceCase):
+    """What a stale or foreign record, or an application without a window,
+    makes of a second start: never a silent end."""
+
+    def test_a_reused_process_id_is_another_program(self):
+        # The application leaves a child holding the name and ends; its id
+        # then goes to an unrelated program with a window.
+        app, java, env = self.kestrel(script=["spawn", ("exit", 0)])
+        self.assertEndedQuietly(app.run(env=env))
+        (first,) = java.app_runs()
+        stranger = app.add_java("stranger", script=["window Kestrel Notes - stranger", "hang"])
+        running = harness.start(stranger.bin / "javaw.exe")
+        self.addCleanup(running.wait)
+        self.addCleanup(harness.kill_under, stranger.home)
+        self.application_window(stranger, "Kestrel Notes - stranger")
+        self.assertGreater(harness.replace_instance_id(instance_names(app, "kestrel"),
+                                                       first["pid"], running.pid), 0)
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertEqual(len(java.app_runs()), 2)
+
+    def test_a_squatters_block_does_not_keep_the_application_from_starting(self):
+        app, java, env = self.kestrel()
+        squatter = harness.squat_instance_names(instance_names(app, "kestrel"))
+        self.addCleanup(squatter.wait)
+        self.addCleanup(squatter.kill)
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertEqual(len(java.app_runs()), 1)
+
+    def test_an_instance_without_a_window_says_so(self):
+        # It hangs before its first window; the first start times out (156).
+        app, java, env = self.kestrel(script=["hang"], items={
+            ITEMS.APP_NAME: "Kestrel Notes", ITEMS.SPLASH_TIMEOUT: "1"})
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertMessage(app.run(env=env, dialog="ok"),
+                           MESSAGES.ALREADY_RUNNING.text.replace("%APP_NAME%", "Kestrel Notes"))
+        self.assertEqual(len(java.app_runs()), 1)
+
+    def test_only_starts_of_the_same_executable_are_one_instance(self):
+        app, java, env = self.kestrel("Editor")
+        self.assertEndedQuietly(app.run(env=env))
+        hwnd = self.application_window(java, "Kestrel Notes - letter.txt")
+        other, other_java, other_env = self.kestrel("Editor")
+        self.assertEndedQuietly(other.run(env=other_env))
+        self.assertEqual(len(other_java.app_runs()), 1)
+        # The first executable by another spelling of its path is the first.
+        harness.window_state(hwnd, show=SW_MINIMIZE)
+        self.assertEndedQuietly(app.run(cmdline='"' + app.exe_win.upper() + '"', env=env))
+        self.assertBroughtUp(hwnd)
+        self.assertEqual(len(java.app_runs()), 1)
 
 
 class DownloadPageTests(PeerCase):

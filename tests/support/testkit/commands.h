@@ -20,4 +20,5 @@ TESTKIT_COMMAND("screenchange", cmdScreenChange)
 TESTKIT_COMMAND("watchfolder", cmdWatchFolder)
 TESTKIT_COMMAND("post",       cmdPost)
 TESTKIT_COMMAND("pending",    cmdPending)
+TESTKIT_COMMAND("instance",   cmdInstance)
 // clang-format on

@@ -23,6 +23,8 @@ enum InternalError {
     ERROR_OPTIONS_LINE_TOO_LONG = 13,     // a line longer than 2047 characters
     ERROR_OPTIONS_QUOTE = 14,             // an option holding a double quote
     ERROR_JAVA_WAIT_FAILED = 15,          // waiting for the Java process's end failed
+    ERROR_OPTIONS_NOT_AN_OPTION = 16,     // an options-file line that does not start with -
+    ERROR_OPTIONS_CHOOSE_RUN = 17,        // an option that chooses what runs, or -Dstrix.
 };
 
 #include "base/exit_cleanups.h"

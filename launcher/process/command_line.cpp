@@ -93,9 +93,38 @@ static InternalError optionsFileError(OptionsFileResult result)
         return ERROR_OPTIONS_LINE_TOO_LONG;
     case OptionsQuote:
         return ERROR_OPTIONS_QUOTE;
+    case OptionsNotAnOption:
+        return ERROR_OPTIONS_NOT_AN_OPTION;
+    case OptionsChoosesRun:
+        return ERROR_OPTIONS_CHOOSE_RUN;
     default:
         return ERROR_OPTIONS_FILE_UNREADABLE;
     }
+}
+
+// A file marked as UTF-8 read by a launcher that is not: its text in the
+// active code page. False for bytes that are no UTF-8, and for a character
+// the code page lacks, which would otherwise reach Java as a question mark.
+static bool utf8ToCodePage(const char *text, size_t length, char *out, size_t cap,
+                           size_t *outLength)
+{
+    *outLength = 0;
+    if (length == 0)
+        return true;
+    static WCHAR wide[OPTIONS_FILE_LIMIT];
+    if (length > OPTIONS_FILE_LIMIT)
+        return false;
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, (int)length, wide,
+                                    OPTIONS_FILE_LIMIT);
+    if (units <= 0)
+        return false;
+    BOOL lacking = FALSE;
+    int bytes =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, units, out, (int)cap, 0, &lacking);
+    if (bytes <= 0 || lacking)
+        return false;
+    *outLength = (size_t)bytes;
+    return true;
 }
 
 // The options of item vmOptionsFile, one per line. A build may ship
@@ -132,9 +161,18 @@ static void appendOptionsFileItem(TextBuilder *line)
     if (!readable)
         reportInternalError(ERROR_OPTIONS_FILE_UNREADABLE);
 
+    const char *options = text;
+    size_t optionsLength = length;
+    // A file longer than allowed is refused as it is.
+    static char converted[OPTIONS_FILE_LIMIT + 1];
+    if (startsWithByteOrderMark(text, length) && !textIsUtf8() && length <= OPTIONS_FILE_LIMIT) {
+        if (!utf8ToCodePage(text + 3, length - 3, converted, sizeof converted, &optionsLength))
+            reportInternalError(ERROR_OPTIONS_FILE_UNREADABLE);
+        options = converted;
+    }
     static char option[JAVA_COMMAND_LINE_CAPACITY];
-    OptionsFileResult result =
-        appendOptionsFile(line, text, length, appendOptionValue, 0, option, sizeof option);
+    OptionsFileResult result = appendOptionsFile(line, options, optionsLength, appendOptionValue, 0,
+                                                 option, sizeof option);
     if (result != OptionsAppended)
         reportInternalError(optionsFileError(result));
 }

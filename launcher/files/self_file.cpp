@@ -3,14 +3,18 @@
 #include <windows.h>
 
 #include "base/text.h"
+#include "files/ansi_path.h"
 #include "files/archive_rules.h"
 #include "files/path_rules.h"
 
 bool launcherFilePath(char *out, size_t cap)
 {
-    DWORD length = GetModuleFileNameA(0, out, (DWORD)cap);
-    if (length == 0 || length >= cap) {
-        out[0] = 0;
+    WCHAR wide[PATH_CAPACITY];
+    DWORD units = GetModuleFileNameW(0, wide, PATH_CAPACITY);
+    bool exact;
+    if (units == 0 || units >= PATH_CAPACITY || !ansiPathOf(wide, out, cap, &exact)) {
+        if (cap)
+            out[0] = 0;
         return false;
     }
     return true;

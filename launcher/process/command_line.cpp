@@ -134,6 +134,10 @@ static void appendOptionsFileItem(TextBuilder *line)
     char name[PATH_CAPACITY], path[PATH_CAPACITY];
     if (readWholeItem(ITEM_VM_OPTIONS_FILE, name, sizeof name) == 0)
         return;
+    // Under a folder that the code page cannot name, and that has no short
+    // name, no file can be found: as for a build shipped without one.
+    if (isRelativePath(name) && !executableDirectoryIsNamed())
+        return;
     resolvePath(path, sizeof path, name);
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
@@ -178,14 +182,14 @@ static void appendOptionsFileItem(TextBuilder *line)
 }
 
 // The launcher's own path as the system names it: case kept, unlike the
-// resolved paths. One that does not fit is refused rather than cut.
+// resolved paths, and its short form where the code page lacks a character
+// of it. One that does not fit is refused rather than cut.
 static void appendExePathProperty(TextBuilder *line)
 {
     if (readNumberItem(ITEM_EXE_PATH_PROPERTY) == 0)
         return;
     char path[PATH_CAPACITY];
-    DWORD length = GetModuleFileNameA(0, path, sizeof path);
-    if (length == 0 || length >= sizeof path) {
+    if (!launcherFilePath(path, sizeof path)) {
         line->overflow = true;
         return;
     }

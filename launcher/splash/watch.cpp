@@ -1,6 +1,8 @@
 #include "splash/watch.h"
 
 #include "base/config.h"
+#include "base/config_text.h"
+#include "base/notice.h"
 #include "base/report.h"
 #include "base/text.h"
 #include "base/waiting.h"
@@ -184,7 +186,14 @@ void startStartupWatch(const char *commFilePath, bool alwaysWait)
     claimCommFile(commFilePath);
     startupWatch.exitOnAppWindow = readNumberItem(ITEM_EXIT_ON_APP_WINDOW) != 0;
     startupWatch.waitForJava = alwaysWait || readNumberItem(ITEM_WAIT_FOR_JAVA) != 0;
-    int timeout = readNumberItem(ITEM_SPLASH_TIMEOUT);
+    // A value the kit would refuse (1e3) is no time-out rather than its
+    // first digits; the console build has no splash to time out, and Java
+    // would go on writing to the console after the launcher had ended.
+    char timeoutText[PATH_CAPACITY];
+    readTextItem(ITEM_SPLASH_TIMEOUT, timeoutText, sizeof timeoutText);
+    int timeout = 0;
+    if (CONSOLE_BUILD || !parsePlainNumber(timeoutText, &timeout))
+        timeout = 0;
     if (timeout > MAX_SPLASH_TIMEOUT_SECONDS)
         timeout = MAX_SPLASH_TIMEOUT_SECONDS;
     startupWatch.timeoutMs = timeout > 0 ? (DWORD)timeout * 1000 : 0;

@@ -410,6 +410,11 @@ def hold_folder_watch(folder_win, seconds=600):
     return proc
 
 
+def short_path(path_win):
+    """The short (8.3) form Wine gives an existing path, as str."""
+    return unescape(_fields(testkit("shortpath", path_win)[0])["short"]).decode("utf-8")
+
+
 def squat_instance_names(names, seconds=600):
     """A program that makes each named block first and writes its own id
     into every slot, as any program of the user may; end it with .kill()."""

@@ -140,16 +140,51 @@ class OptionsFileTests(PeerCase):
             ("a line of 2048 characters", longest + b"x\r\n", "13"),
             ("a double quote", b'-Dk="a b"\n', "14"),
             ("a double quote from a variable", b"-Dk=%QUOTED%\n", "14"),
+            # What a real VM would take as its main class or its program.
+            ("no dash", b"-Xmx1g\nXmx2g\n", "16"),
+            ("no dash once replaced", b"%HEAP%\n", "16"),
+            ("-jar and its jar on two lines", b"-jar\r\nevil.jar\r\n", "17"),
+            ("a classpath", b"-cp C:\\evil\n", "17"),
+            ("a module", b"--module=evil/Main\n", "17"),
+            ("the VM's splash", b"-splash:evil.png\n", "17"),
+            ("the launcher's own property", b"-Dstrix.commFile=C:\\evil.txt\n", "17"),
+            ("a second byte-order mark", b"\xef\xbb\xbf\xef\xbb\xbf-Xmx1g\n", "11"),
+            ("a mark on a later line", b"-Xmx1g\n\xef\xbb\xbf-Dk=1\n", "11"),
+            ("UTF-8 holding what the code page lacks",
+             "\ufeff-Dkestrel.city=\u042f\u0432\u0430\n".encode("utf-8"), "11"),
         ]
         for name, options, code in cases:
             with self.subTest(name):
                 self.clean_registry()
-                _, java, result = self.launch({}, options, env={"QUOTED": 'say "hi"'})
+                _, java, result = self.launch({}, options,
+                                              env={"QUOTED": 'say "hi"', "HEAP": "768m"})
                 if code is None:
                     self.started(result, java)
                 else:
                     self.assertMessage(result, INTERNAL_ERROR.format(code))
                     self.assertEqual(java.app_runs(), [])
+
+    def test_line_ends_and_the_code_pages_of_a_file(self):
+        # (name, file, the options as the command line holds them, as Java
+        # receives them)
+        cases = [
+            ("CR only", b"-Xmx1g\r-Dkestrel.a=b\r", "  -Xmx1g -Dkestrel.a=b", None),
+            ("mixed", b"-Da\r\n-Db\r-Dc\n", "  -Da -Db -Dc", None),
+            ("the code page", b"-Dkestrel.city=K\xf6ln\r\n", None, "-Dkestrel.city=K\u00f6ln"),
+            ("UTF-8 with its mark", "\ufeff-Dkestrel.city=K\u00f6ln\r\n".encode("utf-8"), None,
+             "-Dkestrel.city=K\u00f6ln"),
+            ("a # after an option is part of it", b"-Xmx1g # more memory\n",
+             '  "-Xmx1g # more memory"', None),
+        ]
+        for name, options, vm_part, received in cases:
+            with self.subTest(name):
+                self.clean_registry()
+                _, java, result = self.launch({ITEMS.VM_PARAMETERS: None}, options)
+                run = self.started(result, java)
+                if vm_part is not None:
+                    self.assertEqual(self.vm_part(run["cmd"]), vm_part)
+                if received is not None:
+                    self.assertIn(" " + received + " ", run["cmdw"])
 
     def test_a_file_that_cannot_be_read(self):
         # A folder of that name exists but cannot be opened as a file.

@@ -21,4 +21,5 @@ TESTKIT_COMMAND("watchfolder", cmdWatchFolder)
 TESTKIT_COMMAND("post",       cmdPost)
 TESTKIT_COMMAND("pending",    cmdPending)
 TESTKIT_COMMAND("instance",   cmdInstance)
+TESTKIT_COMMAND("shortpath",  cmdShortPath)
 // clang-format on

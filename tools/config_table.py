@@ -16,7 +16,7 @@ from types import SimpleNamespace
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher", "base",
                      "config_items.txt")
-KINDS = ("text", "flag", "number", "colour", "face", "path", "list", "version", "url")
+KINDS = ("text", "exact", "flag", "number", "colour", "face", "path", "list", "version", "url")
 
 Item = namedtuple("Item", "id name key kind capacity")
 Message = namedtuple("Message", "id name key text")

@@ -14,8 +14,8 @@ static bool toCodePage(const WCHAR *wide, char *out, size_t cap, bool *fits)
     if (textIsUtf8())
         bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, (int)cap, 0, 0);
     else
-        bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, out, (int)cap, 0,
-                                    &lacking);
+        bytes =
+            WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, out, (int)cap, 0, &lacking);
     *fits = !lacking;
     if (bytes <= 0) {
         if (cap)

@@ -7,17 +7,26 @@
 #include "files/archive_rules.h"
 #include "files/path_rules.h"
 
-bool launcherFilePath(char *out, size_t cap)
+SelfPathResult readLauncherFilePath(char *out, size_t cap)
 {
+    if (cap)
+        out[0] = 0;
     WCHAR wide[PATH_CAPACITY];
     DWORD units = GetModuleFileNameW(0, wide, PATH_CAPACITY);
+    if (units == 0)
+        return SELF_PATH_UNREADABLE;
     bool exact;
-    if (units == 0 || units >= PATH_CAPACITY || !ansiPathOf(wide, out, cap, &exact)) {
+    if (units >= PATH_CAPACITY || !ansiPathOf(wide, out, cap, &exact)) {
         if (cap)
             out[0] = 0;
-        return false;
+        return SELF_PATH_TOO_LONG;
     }
-    return true;
+    return SELF_PATH_READ;
+}
+
+bool launcherFilePath(char *out, size_t cap)
+{
+    return readLauncherFilePath(out, cap) == SELF_PATH_READ;
 }
 
 bool launcherFolder(char *out, size_t cap)

@@ -10,6 +10,11 @@
 // does not fit in cap.
 bool launcherFilePath(char *out, size_t cap);
 
+// The same, telling a path that does not fit from one the system does not
+// give.
+enum SelfPathResult { SELF_PATH_READ, SELF_PATH_TOO_LONG, SELF_PATH_UNREADABLE };
+SelfPathResult readLauncherFilePath(char *out, size_t cap);
+
 // Its folder, without the trailing backslash.
 bool launcherFolder(char *out, size_t cap);
 

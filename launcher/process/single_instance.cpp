@@ -135,7 +135,7 @@ bool findRunningInstance(RunningInstance *other)
     other->applicationId = 0;
     char name[PATH_CAPACITY], mappingName[PATH_CAPACITY];
     uint64_t hash;
-    if (readWholeItem(ITEM_SINGLE_INSTANCE, name, sizeof name) == 0 || !instanceHash(&hash) ||
+    if (readTextItem(ITEM_SINGLE_INSTANCE, name, sizeof name) == 0 || !instanceHash(&hash) ||
         !instanceObjectName(mappingName, sizeof mappingName, mappingPrefix, hash) ||
         !instanceObjectName(singleInstance.lockName, sizeof singleInstance.lockName, lockPrefix,
                             hash))
@@ -213,7 +213,7 @@ static bool bringUpWindowOf(DWORD processId, const char *title)
 bool bringUpInstanceWindow(const RunningInstance *other)
 {
     char title[PATH_CAPACITY];
-    readWholeItem(ITEM_SINGLE_INSTANCE_WINDOW, title, sizeof title);
+    readTextItem(ITEM_SINGLE_INSTANCE_WINDOW, title, sizeof title);
     // While the application shows nothing, the launcher's splash or message
     // is what there is to show.
     return bringUpWindowOf(other->applicationId, title) || bringUpWindowOf(other->launcherId, "");

@@ -11,7 +11,7 @@ import subprocess
 import time
 
 import harness
-from cases import INTERNAL_ERROR, JRE_KEY, NO_JVM, VERSION_CACHE, LauncherCase
+from cases import INTERNAL, INTERNAL_ERROR, JRE_KEY, NO_JVM, VERSION_CACHE, LauncherCase
 from config_table import ITEMS, MESSAGES
 from harness import REG_BINARY, REG_SZ, SW_MINIMIZE
 COMM_PROPERTY = re.compile(r' -Dstrix\.commFile="[^"]*"')
@@ -134,24 +134,28 @@ class OptionsFileTests(PeerCase):
         cases = [
             ("8192 bytes", fill, None),
             ("a line of 2047 characters", longest + b"\r\n", None),
-            ("a zero byte", b"-Xmx1g\n-D\0x\n", "11"),
-            ("UTF-16", "-Xmx1g\r\n".encode("utf-16"), "11"),
-            ("8193 bytes", fill + b"x", "12"),
-            ("a line of 2048 characters", longest + b"x\r\n", "13"),
-            ("a double quote", b'-Dk="a b"\n', "14"),
-            ("a double quote from a variable", b"-Dk=%QUOTED%\n", "14"),
+            ("a zero byte", b"-Xmx1g\n-D\0x\n", INTERNAL.OPTIONS_FILE_UNREADABLE),
+            ("UTF-16", "-Xmx1g\r\n".encode("utf-16"), INTERNAL.OPTIONS_FILE_UNREADABLE),
+            ("8193 bytes", fill + b"x", INTERNAL.OPTIONS_FILE_TOO_LONG),
+            ("a line of 2048 characters", longest + b"x\r\n", INTERNAL.OPTIONS_LINE_TOO_LONG),
+            ("a double quote", b'-Dk="a b"\n', INTERNAL.OPTIONS_QUOTE),
+            ("a double quote from a variable", b"-Dk=%QUOTED%\n", INTERNAL.OPTIONS_QUOTE),
             # What a real VM would take as its main class or its program.
-            ("no dash", b"-Xmx1g\nXmx2g\n", "16"),
-            ("no dash once replaced", b"%HEAP%\n", "16"),
-            ("-jar and its jar on two lines", b"-jar\r\nevil.jar\r\n", "17"),
-            ("a classpath", b"-cp C:\\evil\n", "17"),
-            ("a module", b"--module=evil/Main\n", "17"),
-            ("the VM's splash", b"-splash:evil.png\n", "17"),
-            ("the launcher's own property", b"-Dstrix.commFile=C:\\evil.txt\n", "17"),
-            ("a second byte-order mark", b"\xef\xbb\xbf\xef\xbb\xbf-Xmx1g\n", "11"),
-            ("a mark on a later line", b"-Xmx1g\n\xef\xbb\xbf-Dk=1\n", "11"),
+            ("no dash", b"-Xmx1g\nXmx2g\n", INTERNAL.OPTIONS_NOT_AN_OPTION),
+            ("no dash once replaced", b"%HEAP%\n", INTERNAL.OPTIONS_NOT_AN_OPTION),
+            ("-jar and its jar on two lines", b"-jar\r\nevil.jar\r\n", INTERNAL.OPTIONS_CHOOSE_RUN),
+            ("a classpath", b"-cp C:\\evil\n", INTERNAL.OPTIONS_CHOOSE_RUN),
+            ("a module", b"--module=evil/Main\n", INTERNAL.OPTIONS_CHOOSE_RUN),
+            ("the VM's splash", b"-splash:evil.png\n", INTERNAL.OPTIONS_CHOOSE_RUN),
+            ("the launcher's own property", b"-Dstrix.commFile=C:\\evil.txt\n",
+             INTERNAL.OPTIONS_CHOOSE_RUN),
+            ("a second byte-order mark", b"\xef\xbb\xbf\xef\xbb\xbf-Xmx1g\n",
+             INTERNAL.OPTIONS_FILE_UNREADABLE),
+            ("a mark on a later line", b"-Xmx1g\n\xef\xbb\xbf-Dk=1\n",
+             INTERNAL.OPTIONS_FILE_UNREADABLE),
             ("UTF-8 holding what the code page lacks",
-             "\ufeff-Dkestrel.city=\u042f\u0432\u0430\n".encode("utf-8"), "11"),
+             "\ufeff-Dkestrel.city=\u042f\u0432\u0430\n".encode("utf-8"),
+             INTERNAL.OPTIONS_FILE_UNREADABLE),
         ]
         for name, options, code in cases:
             with self.subTest(name):
@@ -192,7 +196,7 @@ class OptionsFileTests(PeerCase):
         app.path("kestrel.options").mkdir()
         java = app.add_java()
         self.assertMessage(app.run(env={"JAVA_HOME": java.home_win}, dialog="ok"),
-                           INTERNAL_ERROR.format("11"))
+                           INTERNAL_ERROR.format(INTERNAL.OPTIONS_FILE_UNREADABLE))
         self.assertEqual(java.app_runs(), [])
 
 

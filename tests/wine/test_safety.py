@@ -12,7 +12,7 @@ import time
 from pathlib import Path
 
 import harness
-from cases import PENDING_FILES, LauncherCase
+from cases import ERROR_LOG_TEXT, PENDING_FILES, LauncherCase
 from config_table import ITEMS, MESSAGES
 
 COMM_FILE = re.compile(r'-Dstrix\.commFile="([^"]+)"')
@@ -153,6 +153,18 @@ class ItemLengthTests(LauncherCase):
                 self.assertMessage(result, internal_error(8))
                 self.assertEqual(java.app_runs(), [])
 
+    def test_overlong_web_address_ends_the_start_before_anything_else(self):
+        # Cut, the address would open another page. No runtime is there, so a
+        # start that went as far as the search would say so instead.
+        address = "https://example.org/" + "a" * 3000
+        for item in (ITEMS.JAVA_DOWNLOAD_URL, ITEMS.SUPPORT_URL):
+            with self.subTest(item=item):
+                self.setUp()
+                result = self.app({item: address}).run(dialog="ok")
+                self.assertMessage(result, internal_error(8))
+                # The refusal offers no page: the address is none it may open.
+                self.assertEqual(len(result.dialog.buttons), 1)
+
     def test_arguments_of_exactly_2047_bytes_still_start(self):
         arguments = ("a" * 2035 + " --last-flag")
         self.assertEqual(len(arguments), 2047)
@@ -264,7 +276,7 @@ class ErrorLogTests(LauncherCase):
         result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok", timeout=60)
         self.assertEqual(result.exit_code, 1)
         self.assertIsNotNone(result.dialog, "no error dialog")
-        self.assertTrue(result.dialog.control(1000).text.startswith("first line\r\n"))
+        self.assertTrue(result.dialog.control(ERROR_LOG_TEXT).text.startswith("first line\r\n"))
         wait_until_gone(java.home)
         log = app.path("error.log").read_bytes()
         self.assertTrue(log.startswith(b"first line\r\n"), log[:40])

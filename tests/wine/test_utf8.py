@@ -13,7 +13,7 @@ import zipfile
 from pathlib import Path
 
 import harness
-from cases import (INTERNAL_ERROR, NO_JVM, PENDING_FILES, STATUS_BOX, VERSION_CACHE, LauncherCase,
+from cases import (INTERNAL, INTERNAL_ERROR, NO_JVM, PENDING_FILES, STATUS_BOX, VERSION_CACHE, LauncherCase,
                    SplashCase)
 from config_table import ITEMS
 from harness import REG_SZ
@@ -109,7 +109,7 @@ class Utf8LaunchTests(Utf8Case):
         rows = [
             ("nothing", env, java, NO_JVM),
             ("the runtime", {**env, "JAVA_HOME": plain.home_win}, plain,
-             INTERNAL_ERROR.format(1)),
+             INTERNAL_ERROR.format(INTERNAL.COMM_FILE_NOT_MADE)),
         ]
         for name, run_env, runtime, message in rows:
             with self.subTest(moved=name):

@@ -526,7 +526,9 @@ static void runStep(char *step)
     else if (strcmp(step, "listen") == 0 && script.commandLine)
         startReceivingSecondStarts(script.commandLine, config.logPath);
     else if (strcmp(step, "restart") == 0 && script.commandLine)
-        restartIfOffered(script.commandLine);
+        restartIfOffered(script.commandLine, (unsigned long)-1);
+    else if (strcmp(step, "restart_below") == 0 && isNumber && script.commandLine)
+        restartIfOffered(script.commandLine, number);
     else if (strcmp(step, "jvm") == 0 && script.commandLine)
         runLinuxJvm(script.commandLine, arg);
 }

@@ -163,17 +163,23 @@ void startReceivingSecondStarts(const char *commandLine, const char *logPath)
     outText(&o, logPath);
     outText(&o, ".starts");
     receiver.user = currentUser();
+    appendMark("listening", 9);
     HANDLE thread = CreateThread(NULL, 0, receive, NULL, 0, NULL);
     if (thread)
         CloseHandle(thread);
 }
 
-void restartIfOffered(const char *commandLine)
+void restartIfOffered(const char *commandLine, unsigned long below)
 {
     char text[16];
-    unsigned long code = 0;
+    unsigned long code = 0, count = 0;
     if (!findProperty(commandLine, "strix.restartExitCode", text, sizeof text) ||
         !parseUnsigned(text, &code))
+        return;
+    if (findProperty(commandLine, "strix.restartCount", text, sizeof text) &&
+        !parseUnsigned(text, &count))
+        return;
+    if (count >= below)
         return;
     appendMark("restarting", 10);
     ExitProcess(code);

@@ -16,9 +16,10 @@ bool findProperty(const char *commandLine, const char *name, char *out, size_t c
 // <log>.starts. Files the user does not own are left alone.
 void startReceivingSecondStarts(const char *commandLine, const char *logPath);
 
-// Ends the process with -Dstrix.restartExitCode's code, marked "restarting";
-// returns when the launcher passed none.
-void restartIfOffered(const char *commandLine);
+// Ends the process with -Dstrix.restartExitCode's code, marked "restarting",
+// while -Dstrix.restartCount (0 when absent) is below below; returns when
+// the launcher passed no code, or the count is reached.
+void restartIfOffered(const char *commandLine, unsigned long below);
 
 // Runs the machine's own Linux JVM as the application: writes the launcher's
 // properties, their paths made Linux paths, to <directory>/props, runs

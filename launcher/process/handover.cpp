@@ -65,8 +65,7 @@ static bool makeUserSecurity(UserSecurity *security)
         !AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE,
                                FILE_ALL_ACCESS, sid) ||
         !SetSecurityDescriptorDacl(&security->descriptor, TRUE, acl, FALSE) ||
-        !SetSecurityDescriptorControl(&security->descriptor, SE_DACL_PROTECTED,
-                                      SE_DACL_PROTECTED))
+        !SetSecurityDescriptorControl(&security->descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
         return false;
     security->attributes.nLength = sizeof security->attributes;
     security->attributes.lpSecurityDescriptor = &security->descriptor;
@@ -89,10 +88,10 @@ static bool ownedBy(HANDLE object, PSID user)
 // A real folder (no link to somewhere else) that the user owns.
 static bool isOwnFolder(const char *path, PSID user)
 {
-    HANDLE folder = CreateFileA(path, READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0,
-                                OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, 0);
+    HANDLE folder =
+        CreateFileA(path, READ_CONTROL | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, 0);
     if (folder == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION information;
@@ -122,13 +121,29 @@ static bool localAppData(char *path, size_t cap)
            copyText(path, cap, found);
 }
 
-bool openHandoverStore(const char *instanceName, char *folder, size_t cap)
+// The singleInstance name, a line feed and the launcher's long path in
+// lower case, so the same executable reached by its short name or in
+// another case finds the same store.
+static bool storeKey(char *key, size_t cap)
+{
+    char module[PATH_CAPACITY], canonical[PATH_CAPACITY];
+    DWORD length = GetModuleFileNameA(0, module, sizeof module);
+    if (length == 0 || length >= sizeof module)
+        return false;
+    length = GetLongPathNameA(module, canonical, sizeof canonical);
+    if (length == 0 || length >= sizeof canonical)
+        return false;
+    CharLowerBuffA(canonical, length);
+    return readTextItem(ITEM_SINGLE_INSTANCE, key, cap) > 0 && appendText(key, cap, "\n") &&
+           appendText(key, cap, canonical);
+}
+
+bool openHandoverStore(char *folder, size_t cap)
 {
     UserSecurity security;
-    char name[HANDOVER_FOLDER_NAME_CAPACITY];
-    if (!makeUserSecurity(&security) || !localAppData(folder, cap) ||
-        !appendText(folder, cap, storeParent) ||
-        !handoverFolderName(name, sizeof name, instanceName))
+    char key[2 * PATH_CAPACITY], name[HANDOVER_FOLDER_NAME_CAPACITY];
+    if (!storeKey(key, sizeof key) || !makeUserSecurity(&security) || !localAppData(folder, cap) ||
+        !appendText(folder, cap, storeParent) || !handoverFolderName(name, sizeof name, key))
         return false;
     // The parent takes what its own parent, the user's profile, passes on.
     CreateDirectoryA(folder, 0);

@@ -6,10 +6,11 @@
 
 #include <stddef.h>
 
-// The store's folder for an instance name, made (private to the user) when
-// missing. False when it cannot be had or is not this user's own: the
-// start then goes on without a store.
-bool openHandoverStore(const char *instanceName, char *folder, size_t cap);
+// The store's folder of this application (the singleInstance name and the
+// launcher's own path: two programs that share a name never share a
+// store), made private to the user when missing. False when it cannot be
+// had or is not this user's own: the start then goes on without a store.
+bool openHandoverStore(char *folder, size_t cap);
 
 // A first start: removes what an earlier application left, every file
 // older than this launcher's own start. A later second start's record is

@@ -84,8 +84,7 @@ TEST(HandoverRules, RecordNeverWritesPastItsBuffer)
         buildHandoverRecord(&record, "D:\\", arguments);
         EXPECT_EQ(record.overflow, whole.length > cap - 1);
         EXPECT_LE(record.length, cap - 1);
-        EXPECT_EQ(std::string(buffer.data(), record.length),
-                  std::string(roomy, record.length));
+        EXPECT_EQ(std::string(buffer.data(), record.length), std::string(roomy, record.length));
         EXPECT_TRUE(buffer.guardIntact());
     }
 }

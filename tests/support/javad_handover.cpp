@@ -61,8 +61,8 @@ static bool ownedByUser(HANDLE file)
 {
     PSID owner = NULL;
     PSECURITY_DESCRIPTOR descriptor = NULL;
-    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, NULL, NULL,
-                        NULL, &descriptor) != ERROR_SUCCESS)
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, NULL, NULL, NULL,
+                        &descriptor) != ERROR_SUCCESS)
         return false;
     bool own = owner && receiver.user && EqualSid(owner, receiver.user);
     LocalFree(descriptor);
@@ -139,8 +139,8 @@ static void deliverWaiting()
 
 static DWORD WINAPI receive(void *)
 {
-    HANDLE change = FindFirstChangeNotificationW(receiver.folder, FALSE,
-                                                 FILE_NOTIFY_CHANGE_FILE_NAME);
+    HANDLE change =
+        FindFirstChangeNotificationW(receiver.folder, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
     for (;;) {
         deliverWaiting();
         if (change == INVALID_HANDLE_VALUE) {

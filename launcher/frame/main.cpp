@@ -61,7 +61,7 @@ static bool startJava(Outcome *ended)
 static void handOverOrBringUp(const RunningInstance &other, const char *argumentTail,
                               Outcome *ended)
 {
-    if (readNumberItem(ITEM_FORWARD_SECOND_STARTS) != 0) {
+    if (readFlagItem(ITEM_FORWARD_SECOND_STARTS)) {
         char folder[PATH_CAPACITY];
         HandoverResult result = openHandoverStore(folder, sizeof folder)
                                     ? storeSecondStart(folder, argumentTail)
@@ -87,7 +87,7 @@ static void handOverOrBringUp(const RunningInstance &other, const char *argument
 static void openSecondStartStore()
 {
     secondStartsFolder[0] = 0;
-    if (readNumberItem(ITEM_FORWARD_SECOND_STARTS) == 0)
+    if (!readFlagItem(ITEM_FORWARD_SECOND_STARTS))
         return;
     if (openHandoverStore(secondStartsFolder, sizeof secondStartsFolder))
         clearStaleHandovers(secondStartsFolder);
@@ -130,7 +130,7 @@ static void runMainSequence(int showCommand, const char *argumentTail, Outcome *
         return;
     }
     openSecondStartStore();
-    if (!consoleBuild && readNumberItem(ITEM_SHOW_SPLASH) != 0)
+    if (!consoleBuild && readFlagItem(ITEM_SHOW_SPLASH))
         showSplashWindow(showCommand);
 
     jvmLocation.source = findJvm(&jvmLocation);
@@ -168,7 +168,7 @@ static void stayForRestarts(int showCommand, const char *argumentTail, Outcome *
             return;
         }
         goOn(ended);
-        if (!consoleBuild && readNumberItem(ITEM_SHOW_SPLASH) != 0) {
+        if (!consoleBuild && readFlagItem(ITEM_SHOW_SPLASH)) {
             char status[PATH_CAPACITY];
             readTextItem(ITEM_STATUS_TEXT, status, sizeof status);
             setSplashStatus(status);
@@ -219,6 +219,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     runMainSequence(showCommand, argumentTail, &outcome);
     if (restartExitCode != 0)
         stayForRestarts(showCommand, argumentTail, &outcome);
-    endLauncher(outcome,
-                consoleBuild || restartExitCode != 0 || readNumberItem(ITEM_WAIT_FOR_JAVA) != 0);
+    endLauncher(outcome, consoleBuild || restartExitCode != 0 || readFlagItem(ITEM_WAIT_FOR_JAVA));
 }

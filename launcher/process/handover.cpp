@@ -306,7 +306,7 @@ static bool writeRecord(const char *folder, uint64_t stamp, const char *bytes, s
 HandoverResult storeSecondStart(const char *folder, const char *argumentTail)
 {
     const char *applicationPart = argumentTail;
-    if (readNumberItem(ITEM_ALLOW_VM_PASSTHROUGH) != 0) {
+    if (readFlagItem(ITEM_ALLOW_VM_PASSTHROUGH)) {
         // The VM runs already: what -J routes is checked and then dropped.
         static char routed[JAVA_COMMAND_LINE_CAPACITY];
         TextBuilder scratch;

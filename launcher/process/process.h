@@ -9,10 +9,19 @@
 // classpath still starts; a line that would exceed even that is refused.
 enum { JAVA_COMMAND_LINE_CAPACITY = 32768 };
 
+// What one start of Java gets from the launcher itself, beyond the
+// configuration and the user's arguments.
+struct JavaStart {
+    const char *commFilePath;
+    const char *secondStartsFolder; // the hand-over store (item 160), or null
+    unsigned restartExitCode;       // item 159, or 0
+    unsigned restartCount;          // 0 on the first start, then 1, 2...
+};
+
 // False, with the outcome, when an argument or a required classpath entry is
 // wrong, the options file cannot be used, or the line would not fit.
 bool buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
-                          const char *commFilePath, const char *argumentTail, Outcome *outcome);
+                          const JavaStart &start, const char *argumentTail, Outcome *outcome);
 
 // Item singleInstance: one instance per executable (its long path, in any
 // case or spelling) and item text. The other instance's processes, each by
@@ -24,7 +33,8 @@ struct RunningInstance {
 
 // True when another start of this executable under the same item still
 // runs: a process its record names runs and is the very process recorded
-// (same id and creation time). Otherwise (the item off, no record, or one
+// (same id and creation time): its application, or its launcher (still
+// starting, or staying through a restart). Otherwise (the item off, no record, or one
 // whose processes have all ended or are other programs now) this start holds
 // the name from now on, and its launcher is recorded; false.
 bool findRunningInstance(RunningInstance *other);

@@ -9,6 +9,7 @@
 #include "base/exit_cleanups.h"
 #include "base/outcome.h"
 #include "base/text.h"
+#include "files/pending_files.h"
 #include "files/tempfiles.h"
 #include "frame/end_rules.h"
 #include "frame/ends.h"

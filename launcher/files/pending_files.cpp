@@ -24,6 +24,8 @@ static const DWORD LOCK_WAIT_MS = 5000;
 // A record written at the same moment by another launcher can replace ours;
 // a read-back catches most such races cheaply.
 enum { RECORD_ATTEMPTS = 8 };
+// A record's value name: "file" and a decimal number.
+enum { RECORD_NAME_CAPACITY = sizeof "file" - 1 + DECIMAL_CAPACITY };
 
 // Taking and giving back the lock; nothing more is granted to other users.
 static const DWORD LOCK_USE_RIGHTS = SYNCHRONIZE | MUTEX_MODIFY_STATE;
@@ -103,7 +105,7 @@ void recordPendingFile(const char *path)
     }
     unsigned number = 0;
     for (int attempt = 0; attempt < RECORD_ATTEMPTS; attempt++) {
-        char name[32];
+        char name[RECORD_NAME_CAPACITY];
         TextBuilder nameText;
         do {
             builderInit(&nameText, name, sizeof name);

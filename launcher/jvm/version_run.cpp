@@ -32,8 +32,8 @@ static bool readVersionLine(HANDLE pipe, HANDLE child, const VersionRule &rule, 
                 return false;
             length += got;
             VersionScan scan = rule.scanOutput(output, length, version, cap);
-            if (scan != VersionIncomplete)
-                return scan == VersionFound;
+            if (scan != VERSION_INCOMPLETE)
+                return scan == VERSION_FOUND;
             continue;
         }
         // Everything the child wrote before it ended is in the pipe by now.

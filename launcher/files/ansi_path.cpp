@@ -1,3 +1,4 @@
+// Converting the launcher's own paths for the A functions.
 #include "files/ansi_path.h"
 
 #include "base/text.h"

@@ -68,7 +68,7 @@ static bool appendOptionValue(TextBuilder *out, const char *name, size_t n, void
     char terminated[PATH_CAPACITY];
     if (!copyTextN(terminated, sizeof terminated, name, n))
         return false;
-    DWORD length = readEnvironmentVariable(terminated, value, sizeof value);
+    size_t length = readEnvironmentVariable(terminated, value, sizeof value);
     if (length == 0)
         return false;
     if (length >= sizeof value) {
@@ -83,15 +83,15 @@ static bool appendOptionValue(TextBuilder *out, const char *name, size_t n, void
 static InternalError optionsFileError(OptionsFileResult result)
 {
     switch (result) {
-    case OptionsFileTooLong:
+    case OPTIONS_FILE_TOO_LONG:
         return INTERNAL_OPTIONS_FILE_TOO_LONG;
-    case OptionsLineTooLong:
+    case OPTIONS_LINE_TOO_LONG:
         return INTERNAL_OPTIONS_LINE_TOO_LONG;
-    case OptionsQuote:
+    case OPTIONS_QUOTE:
         return INTERNAL_OPTIONS_QUOTE;
-    case OptionsNotAnOption:
+    case OPTIONS_NOT_AN_OPTION:
         return INTERNAL_OPTIONS_NOT_AN_OPTION;
-    case OptionsChoosesRun:
+    case OPTIONS_CHOOSES_RUN:
         return INTERNAL_OPTIONS_CHOOSE_RUN;
     default:
         return INTERNAL_OPTIONS_FILE_UNREADABLE;
@@ -166,14 +166,15 @@ static bool appendOptionsFileItem(TextBuilder *line, Outcome *outcome)
     // A file longer than allowed is refused as it is.
     static char converted[OPTIONS_FILE_LIMIT + 1];
     if (startsWithByteOrderMark(text, length) && !textIsUtf8() && length <= OPTIONS_FILE_LIMIT) {
-        if (!utf8ToCodePage(text + 3, length - 3, converted, sizeof converted, &optionsLength))
+        if (!utf8ToCodePage(text + BYTE_ORDER_MARK_LENGTH, length - BYTE_ORDER_MARK_LENGTH,
+                            converted, sizeof converted, &optionsLength))
             return endWithInternalError(outcome, INTERNAL_OPTIONS_FILE_UNREADABLE);
         options = converted;
     }
     static char option[JAVA_COMMAND_LINE_CAPACITY];
     OptionsFileResult result = appendOptionsFile(line, options, optionsLength, appendOptionValue, 0,
                                                  option, sizeof option);
-    if (result != OptionsAppended)
+    if (result != OPTIONS_APPENDED)
         return endWithInternalError(outcome, optionsFileError(result));
     return true;
 }

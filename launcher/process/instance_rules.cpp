@@ -1,3 +1,4 @@
+// The single-instance name: the hash and the object's name.
 #include "process/instance_rules.h"
 
 #include "base/text.h"

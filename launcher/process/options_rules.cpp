@@ -1,3 +1,4 @@
+// The rules of the VM options file (item vmOptionsFile).
 #include "process/options_rules.h"
 
 #include <string.h>
@@ -71,15 +72,16 @@ static void nextLine(const char *text, size_t length, size_t *next, size_t *firs
 
 bool startsWithByteOrderMark(const char *text, size_t length)
 {
-    return length >= 3 && memcmp(text, byteOrderMark, 3) == 0;
+    return length >= BYTE_ORDER_MARK_LENGTH &&
+           memcmp(text, byteOrderMark, BYTE_ORDER_MARK_LENGTH) == 0;
 }
 
 // A mark past the start is what a file pasted into another, or saved twice,
 // holds; its bytes would reach Java as part of an option.
 static bool holdsLaterByteOrderMark(const char *text, size_t length)
 {
-    for (size_t at = 1; at + 3 <= length; at++)
-        if (memcmp(text + at, byteOrderMark, 3) == 0)
+    for (size_t at = 1; at + BYTE_ORDER_MARK_LENGTH <= length; at++)
+        if (memcmp(text + at, byteOrderMark, BYTE_ORDER_MARK_LENGTH) == 0)
             return true;
     return false;
 }
@@ -89,17 +91,17 @@ static bool holdsLaterByteOrderMark(const char *text, size_t length)
 static OptionsFileResult checkFile(const char *text, size_t length)
 {
     if (length > OPTIONS_FILE_LIMIT)
-        return OptionsFileTooLong;
+        return OPTIONS_FILE_TOO_LONG;
     if (memchr(text, 0, length) || holdsLaterByteOrderMark(text, length))
-        return OptionsNotText;
+        return OPTIONS_NOT_TEXT;
     size_t next = 0;
     while (next < length) {
         size_t first, last;
         nextLine(text, length, &next, &first, &last);
         if (last - first > OPTIONS_LINE_LIMIT)
-            return OptionsLineTooLong;
+            return OPTIONS_LINE_TOO_LONG;
     }
-    return OptionsAppended;
+    return OPTIONS_APPENDED;
 }
 
 // The options that choose the program: a name alone, or followed by = or
@@ -130,13 +132,13 @@ bool optionChoosesRun(const char *option, size_t n)
 static OptionsFileResult refusedOption(const char *option, size_t n)
 {
     if (findCharN(option, n, '"'))
-        return OptionsQuote;
+        return OPTIONS_QUOTE;
     // Anything else would reach the VM as its main class.
     if (option[0] != '-')
-        return OptionsNotAnOption;
+        return OPTIONS_NOT_AN_OPTION;
     if (optionChoosesRun(option, n))
-        return OptionsChoosesRun;
-    return OptionsAppended;
+        return OPTIONS_CHOOSES_RUN;
+    return OPTIONS_APPENDED;
 }
 
 OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t length,
@@ -144,13 +146,13 @@ OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t 
                                     size_t scratchCapacity)
 {
     OptionsFileResult checked = checkFile(text, length);
-    if (checked != OptionsAppended)
+    if (checked != OPTIONS_APPENDED)
         return checked;
-    size_t next = startsWithByteOrderMark(text, length) ? 3 : 0;
-    OptionsFileResult refused = OptionsAppended;
+    size_t next = startsWithByteOrderMark(text, length) ? BYTE_ORDER_MARK_LENGTH : 0;
+    OptionsFileResult refused = OPTIONS_APPENDED;
     size_t lineBefore = line->length;
     bool overflowBefore = line->overflow;
-    while (next < length && refused == OptionsAppended) {
+    while (next < length && refused == OPTIONS_APPENDED) {
         size_t first, last;
         nextLine(text, length, &next, &first, &last);
         while (first < last && isBlank(text[first]))
@@ -171,7 +173,7 @@ OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t 
         if (option.length == 0)
             continue;
         refused = refusedOption(option.text, option.length);
-        if (refused != OptionsAppended)
+        if (refused != OPTIONS_APPENDED)
             break;
         builderAppendChar(line, ' ');
         if (findCharN(option.text, option.length, ' ') ||
@@ -181,7 +183,7 @@ OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t 
             builderAppendN(line, option.text, option.length);
     }
     // A refused file leaves the line as it was.
-    if (refused != OptionsAppended) {
+    if (refused != OPTIONS_APPENDED) {
         line->length = lineBefore;
         line->overflow = overflowBefore;
         if (line->capacity > 0)

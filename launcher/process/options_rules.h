@@ -5,18 +5,19 @@
 #include "base/text.h"
 
 enum {
-    OPTIONS_FILE_LIMIT = 8192, // bytes
-    OPTIONS_LINE_LIMIT = 2047, // bytes of one line, its line end not counted
+    OPTIONS_FILE_LIMIT = 8192,  // bytes
+    OPTIONS_LINE_LIMIT = 2047,  // bytes of one line, its line end not counted
+    BYTE_ORDER_MARK_LENGTH = 3, // EF BB BF, UTF-8's byte-order mark
 };
 
 enum OptionsFileResult {
-    OptionsAppended,    // every option is on the line (which may have overflowed)
-    OptionsNotText,     // a zero byte (UTF-16, for one), or a byte-order mark past the start
-    OptionsFileTooLong, // more than OPTIONS_FILE_LIMIT bytes
-    OptionsLineTooLong, // a line of more than OPTIONS_LINE_LIMIT bytes
-    OptionsQuote,       // an option holds a double quote once replaced
-    OptionsNotAnOption, // a line that does not start with - once replaced
-    OptionsChoosesRun,  // an option that would choose what the VM runs
+    OPTIONS_APPENDED,      // every option is on the line (which may have overflowed)
+    OPTIONS_NOT_TEXT,      // a zero byte (UTF-16, for one), or a byte-order mark past the start
+    OPTIONS_FILE_TOO_LONG, // more than OPTIONS_FILE_LIMIT bytes
+    OPTIONS_LINE_TOO_LONG, // a line of more than OPTIONS_LINE_LIMIT bytes
+    OPTIONS_QUOTE,         // an option holds a double quote once replaced
+    OPTIONS_NOT_AN_OPTION, // a line that does not start with - once replaced
+    OPTIONS_CHOOSES_RUN,   // an option that would choose what the VM runs
 };
 
 // Appends the value of the variable name (length n) to out; false when the

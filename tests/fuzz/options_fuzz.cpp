@@ -71,10 +71,10 @@ bool choosesRun(const std::string &option)
 Expected readDirectly(const std::string &file)
 {
     if (file.size() > OPTIONS_FILE_LIMIT)
-        return {OptionsFileTooLong, ""};
+        return {OPTIONS_FILE_TOO_LONG, ""};
     const std::string mark = "\xEF\xBB\xBF";
     if (file.find('\0') != std::string::npos || file.find(mark, 1) != std::string::npos)
-        return {OptionsNotText, ""};
+        return {OPTIONS_NOT_TEXT, ""};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < file.size()) {
@@ -83,7 +83,7 @@ Expected readDirectly(const std::string &file)
             end = file.size();
         std::string line = file.substr(start, end - start);
         if (line.size() > OPTIONS_LINE_LIMIT)
-            return {OptionsLineTooLong, ""};
+            return {OPTIONS_LINE_TOO_LONG, ""};
         lines.push_back(line);
         start = end + (file.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
@@ -97,13 +97,13 @@ Expected readDirectly(const std::string &file)
         line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
         std::string option = expand(line);
         if (option.find('"') != std::string::npos)
-            return {OptionsQuote, ""};
+            return {OPTIONS_QUOTE, ""};
         if (option.empty())
             continue;
         if (option[0] != '-')
-            return {OptionsNotAnOption, ""};
+            return {OPTIONS_NOT_AN_OPTION, ""};
         if (choosesRun(option))
-            return {OptionsChoosesRun, ""};
+            return {OPTIONS_CHOOSES_RUN, ""};
         if (option.find_first_of(" \t") == std::string::npos) {
             out += " " + option;
             continue;
@@ -111,7 +111,7 @@ Expected readDirectly(const std::string &file)
         size_t trailing = option.size() - (option.find_last_not_of('\\') + 1);
         out += " \"" + option + std::string(trailing, '\\') + "\"";
     }
-    return {OptionsAppended, out};
+    return {OPTIONS_APPENDED, out};
 }
 
 void checkOptions(const uint8_t *data, size_t size)
@@ -135,9 +135,9 @@ void checkOptions(const uint8_t *data, size_t size)
         FUZZ_CHECK(result == expected.result);
         FUZZ_CHECK(line.terminated() && builder.length < capacity);
         const std::string got(line.get(), builder.length);
-        if (result != OptionsAppended)
+        if (result != OPTIONS_APPENDED)
             FUZZ_CHECK(got.empty());
-        if (result != OptionsAppended)
+        if (result != OPTIONS_APPENDED)
             continue;
         FUZZ_CHECK(got == expected.line.substr(0, capacity - 1));
         FUZZ_CHECK(builder.overflow == (expected.line.size() > capacity - 1));

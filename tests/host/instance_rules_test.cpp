@@ -1,3 +1,4 @@
+// The single-instance name of an executable and an item, as the Wine tests compute it too.
 #include "process/instance_rules.h"
 
 #include "guarded_buffer.h"

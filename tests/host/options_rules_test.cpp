@@ -1,3 +1,4 @@
+// The VM options file: its lines, its variables and its refusals.
 #include "process/options_rules.h"
 
 #include "guarded_buffer.h"
@@ -90,7 +91,7 @@ TEST(AppendOptionsFile, LinesBecomeOptions)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Appended got = appendFile(row.file);
-        EXPECT_EQ(got.result, OptionsAppended);
+        EXPECT_EQ(got.result, OPTIONS_APPENDED);
         EXPECT_EQ(got.line, row.line);
         EXPECT_FALSE(got.overflow);
     }
@@ -105,37 +106,37 @@ TEST(AppendOptionsFile, RefusedFilesAppendNothing)
         OptionsFileResult result;
     };
     const std::vector<Row> rows = {
-        {"a quote", "-Dx=1\n-Dy=\"a b\"\n", OptionsQuote},
-        {"a quote from a variable", "-Dx=%QUOTED%\n", OptionsQuote},
-        {"a quote in a comment is no option", "# say \"hi\"\n", OptionsAppended},
-        {"longest line", longestLine + "\n", OptionsAppended},
-        {"longest line with CR LF", longestLine + "\r\n", OptionsAppended},
-        {"longest line, last", longestLine, OptionsAppended},
-        {"one character more", longestLine + "x\n", OptionsLineTooLong},
-        {"one more, a comment", "#" + longestLine + "\n", OptionsLineTooLong},
-        {"one more, blanks", longestLine + " \r\n", OptionsLineTooLong},
-        {"longest line with CR", longestLine + "\r", OptionsAppended},
-        {"two longest lines split by a CR", longestLine + "\r" + longestLine, OptionsAppended},
-        {"one more, CR", longestLine + "x\r-Dy", OptionsLineTooLong},
-        {"a zero byte", std::string("-Dx=1\n-D\0y\n", 11), OptionsNotText},
-        {"UTF-16", std::string("-\0X\0\n\0", 6), OptionsNotText},
-        {"a mark on a later line", "-Dx=1\n\xEF\xBB\xBF-Dy\n", OptionsNotText},
-        {"a second mark", "\xEF\xBB\xBF\xEF\xBB\xBF-Xmx1g\n", OptionsNotText},
-        {"a mark inside a comment", "# \xEF\xBB\xBF\n", OptionsNotText},
-        {"a lone CR ends the line", "-Dx=a\rb\n", OptionsNotAnOption},
-        {"no dash", "Xmx2g\n", OptionsNotAnOption},
-        {"no dash after a good line", "-Xmx1g\nXmx2g\n", OptionsNotAnOption},
-        {"no dash once replaced", "%HEAP%\n", OptionsNotAnOption},
-        {"blanks from a variable are not trimmed", "%EMPTY% -Dx\n", OptionsNotAnOption},
-        {"an argument file", "@more.txt\n", OptionsNotAnOption},
-        {"a class name", "com.example.Evil\n", OptionsNotAnOption},
-        {"a value on a line of its own", "-jar\nevil.jar\n", OptionsChoosesRun},
+        {"a quote", "-Dx=1\n-Dy=\"a b\"\n", OPTIONS_QUOTE},
+        {"a quote from a variable", "-Dx=%QUOTED%\n", OPTIONS_QUOTE},
+        {"a quote in a comment is no option", "# say \"hi\"\n", OPTIONS_APPENDED},
+        {"longest line", longestLine + "\n", OPTIONS_APPENDED},
+        {"longest line with CR LF", longestLine + "\r\n", OPTIONS_APPENDED},
+        {"longest line, last", longestLine, OPTIONS_APPENDED},
+        {"one character more", longestLine + "x\n", OPTIONS_LINE_TOO_LONG},
+        {"one more, a comment", "#" + longestLine + "\n", OPTIONS_LINE_TOO_LONG},
+        {"one more, blanks", longestLine + " \r\n", OPTIONS_LINE_TOO_LONG},
+        {"longest line with CR", longestLine + "\r", OPTIONS_APPENDED},
+        {"two longest lines split by a CR", longestLine + "\r" + longestLine, OPTIONS_APPENDED},
+        {"one more, CR", longestLine + "x\r-Dy", OPTIONS_LINE_TOO_LONG},
+        {"a zero byte", std::string("-Dx=1\n-D\0y\n", 11), OPTIONS_NOT_TEXT},
+        {"UTF-16", std::string("-\0X\0\n\0", 6), OPTIONS_NOT_TEXT},
+        {"a mark on a later line", "-Dx=1\n\xEF\xBB\xBF-Dy\n", OPTIONS_NOT_TEXT},
+        {"a second mark", "\xEF\xBB\xBF\xEF\xBB\xBF-Xmx1g\n", OPTIONS_NOT_TEXT},
+        {"a mark inside a comment", "# \xEF\xBB\xBF\n", OPTIONS_NOT_TEXT},
+        {"a lone CR ends the line", "-Dx=a\rb\n", OPTIONS_NOT_AN_OPTION},
+        {"no dash", "Xmx2g\n", OPTIONS_NOT_AN_OPTION},
+        {"no dash after a good line", "-Xmx1g\nXmx2g\n", OPTIONS_NOT_AN_OPTION},
+        {"no dash once replaced", "%HEAP%\n", OPTIONS_NOT_AN_OPTION},
+        {"blanks from a variable are not trimmed", "%EMPTY% -Dx\n", OPTIONS_NOT_AN_OPTION},
+        {"an argument file", "@more.txt\n", OPTIONS_NOT_AN_OPTION},
+        {"a class name", "com.example.Evil\n", OPTIONS_NOT_AN_OPTION},
+        {"a value on a line of its own", "-jar\nevil.jar\n", OPTIONS_CHOOSES_RUN},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Appended got = appendFile(row.file);
         EXPECT_EQ(got.result, row.result);
-        if (row.result != OptionsAppended) {
+        if (row.result != OPTIONS_APPENDED) {
             EXPECT_EQ(got.line, "java");
         }
     }
@@ -166,7 +167,7 @@ TEST(OptionChoosesRun, TheOptionsThatPickTheProgram)
         SCOPED_TRACE(option);
         EXPECT_TRUE(optionChoosesRun(option, strlen(option)));
         Appended got = appendFile(std::string(option) + "\n");
-        EXPECT_EQ(got.result, OptionsChoosesRun);
+        EXPECT_EQ(got.result, OPTIONS_CHOOSES_RUN);
     }
     const char *const others[] = {
         "-jarx",   "-cpu",          "-classpath2",     "--class-paths",
@@ -195,10 +196,10 @@ TEST(AppendOptionsFile, FileLimitExactFitAndOneByteOver)
     file.resize(OPTIONS_FILE_LIMIT);
     file.back() = '\n';
     Appended fits = appendFile(file, 32768);
-    EXPECT_EQ(fits.result, OptionsAppended);
+    EXPECT_EQ(fits.result, OPTIONS_APPENDED);
     EXPECT_FALSE(fits.overflow);
     Appended over = appendFile(file + "x", 32768);
-    EXPECT_EQ(over.result, OptionsFileTooLong);
+    EXPECT_EQ(over.result, OPTIONS_FILE_TOO_LONG);
     EXPECT_EQ(over.line, "java");
 }
 
@@ -214,7 +215,7 @@ TEST(AppendOptionsFile, SmallLineIsCutNeverOverrun)
         builderInit(&line, buffer.data(), cap);
         EXPECT_EQ(appendOptionsFile(&line, file.data(), file.size(), lookUp, nullptr,
                                     scratch.data(), scratch.size()),
-                  OptionsAppended);
+                  OPTIONS_APPENDED);
         EXPECT_EQ(buffer.text(), full.substr(0, cap - 1));
         EXPECT_EQ(line.overflow, full.size() > cap - 1);
         EXPECT_TRUE(buffer.guardIntact());
@@ -227,7 +228,7 @@ TEST(AppendOptionsFile, OptionBeyondTheScratchOverflowsTheLine)
     for (size_t scratch : {20u, 21u}) {
         SCOPED_TRACE(scratch);
         Appended got = appendFile("-Dh=%HOME%\n-Dx=1\n", 4096, scratch);
-        EXPECT_EQ(got.result, OptionsAppended);
+        EXPECT_EQ(got.result, OPTIONS_APPENDED);
         EXPECT_EQ(got.overflow, scratch == 20);
         EXPECT_EQ(got.line.find("-Dx=1") != std::string::npos, true);
     }

@@ -13,7 +13,7 @@ import time
 from pathlib import Path
 
 import harness
-from cases import SPLASH_CLASS, LauncherCase
+from cases import SPLASH_CLASS, LauncherCase, build_kit_launcher
 from config_table import ITEMS, MESSAGES
 from harness import PREFIX
 
@@ -96,7 +96,6 @@ class LifecycleCase(LauncherCase):
 
 class SecondStartTests(LifecycleCase):
     def test_arguments_in_several_scripts_arrive_whole_and_in_order(self):
-        from test_utf8 import build_kit_launcher
         work = Path(tempfile.mkdtemp(prefix="utf8-", dir=harness.TMP))
         self.addCleanup(shutil.rmtree, work, True)
         app, java, env = self.kestrel("kestrel-scripts", source=build_kit_launcher(work))

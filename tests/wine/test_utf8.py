@@ -104,9 +104,9 @@ class Utf8LaunchTests(Utf8Case):
         comm = COMM_FILE.search(run["cmdw"])[1]
         folder = lower_ascii(harness.short_path(harness.to_win(app.path(APP_FOLDER))))
         self.assertNotIn("?", folder)
-        classpath = run["cmdw"].split(' -classpath "')[1].split('"')[0]
-        self.assertTrue(classpath.startswith(f"{folder}\\lib;"), classpath)
-        self.assertTrue(classpath.endswith(f";{folder}"), classpath)
+        # The jar of the S entry by its short name too.
+        jar = lower_ascii(harness.short_path(harness.to_win(app.path(APP_FOLDER, "lib", JAR))))
+        classpath = f"{folder}\\lib;{jar};{folder}"
         self.assertEqual(run["cmdw"],
                          f'"{lower_ascii(plain.home_win)}\\bin\\javaw.exe"  -Dstrix.commFile="{comm}"'
                          f' -classpath "{classpath}" org.orvella.desktop.Main ')

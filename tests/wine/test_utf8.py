@@ -6,6 +6,7 @@ launcher in the same folders shows today's limit."""
 import io
 import re
 import shutil
+import subprocess
 import tempfile
 import time
 import zipfile
@@ -17,6 +18,7 @@ from cases import (INTERNAL, INTERNAL_ERROR, NO_JVM, PENDING_FILES, STATUS_BOX, 
 from config_table import ITEMS
 from harness import REG_SZ
 
+KIT = harness.dist_dir() / "strix-kit"
 APP_FOLDER = "Программы-程序"
 JAVA_FOLDER = "Ява-爪哇"
 TEMP_FOLDER = "Темп-临时"

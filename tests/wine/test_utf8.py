@@ -18,7 +18,6 @@ from cases import (INTERNAL, INTERNAL_ERROR, NO_JVM, PENDING_FILES, STATUS_BOX, 
 from config_table import ITEMS
 from harness import REG_SZ
 
-KIT = harness.dist_dir() / "strix-kit"
 APP_FOLDER = "Программы-程序"
 JAVA_FOLDER = "Ява-爪哇"
 TEMP_FOLDER = "Темп-临时"

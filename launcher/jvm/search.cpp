@@ -89,7 +89,9 @@ JvmSource findJvm(JvmLocation *location)
     readTextItem(ITEM_MIN_JAVA_VERSION, bounds.minimum, sizeof bounds.minimum);
     readTextItem(ITEM_MAX_JAVA_VERSION, bounds.maximum, sizeof bounds.maximum);
     bounds.rule = readNumberItem(ITEM_MODERN_JAVA) == 1 ? &numericVersionRule : &textVersionRule;
-    bounds.architecture = readNumberItem(ITEM_JAVA_ARCHITECTURE);
+    char architecture[PATH_CAPACITY];
+    readTextItem(ITEM_JAVA_ARCHITECTURE, architecture, sizeof architecture);
+    bounds.architecture = javaArchitectureOf(architecture);
 
     char *path = location->executablePath;
     const size_t cap = sizeof location->executablePath;

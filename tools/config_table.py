@@ -25,7 +25,8 @@ from types import SimpleNamespace
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher", "base",
                      "config_items.txt")
-KINDS = ("text", "flag", "number", "colour", "face", "path", "list", "version", "url")
+KINDS = ("text", "flag", "number", "colour", "face", "path", "list", "version", "url",
+         "architecture")
 
 # The description comes last, so code that unpacks the first fields keeps working.
 Item = namedtuple("Item", "id name key kind capacity description")
@@ -43,6 +44,7 @@ KIND_NOTES = {
     "version": "a version such as `1.4`, `1.4.1_02` or `17.0.2`",
     "url": "a web address: `http://` or `https://` (the scheme in any case), with no "
            "blanks, control characters or double quotes",
+    "architecture": "a machine: `32` or `x86`, `64` or `x64`, `arm64`",
 }
 
 _ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"'}

@@ -29,10 +29,18 @@ $(WIN_BUILD)/CMakeCache.txt:
 win: $(WIN_BUILD)/CMakeCache.txt
 	+@$(call CMAKE_BUILD,$(WIN_BUILD))
 
+# The same tools for x86-64 (build/win/tools64): the 64-bit prefix's Java
+# double and the tool that writes its 64-bit registry view.
+WIN64_BUILD := build/win64
+$(WIN64_BUILD)/CMakeCache.txt:
+	cmake -S tests/support -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=MinSizeRel -DTOOLS_OUTPUT_DIR=$(CURDIR)/$(WIN_BUILD)/tools64
+
 # javad.exe, testkit.exe and barestart.exe (build/win/tools): only the Wine
 # tests, the demo and the bench use them.
-tools: win
+tools: win $(WIN64_BUILD)/CMakeCache.txt
 	+@$(call CMAKE_BUILD,$(WIN_BUILD) --target test_tools)
+	+@$(call CMAKE_BUILD,$(WIN64_BUILD) --target test_tools)
 
 # The kit runs where the launcher is made, so it is built for this machine.
 $(KIT_BUILD)/CMakeCache.txt:

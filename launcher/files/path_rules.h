@@ -15,3 +15,10 @@ bool programNameOf(const char *commandLine, char *out, size_t cap);
 // Length of the directory part of a path, up to and including its last
 // backslash; 0 when it has none.
 size_t directoryPartLength(const char *path);
+
+// When path lies in folder (the same text, ASCII letters in any case, then
+// a backslash), out (cap bytes) receives replacement followed by the rest
+// of path from that backslash. False when it does not lie there, or the
+// result does not fit.
+bool replaceFolder(const char *path, const char *folder, const char *replacement, char *out,
+                   size_t cap);

@@ -17,7 +17,7 @@ import zlib
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from harness_env import TMP, _scratch, _tool_path, to_win, wine_env
+from harness_env import TMP, WINE64, _scratch, _tool_path, to_win, wine_env
 
 REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ = 1, 2, 3, 4, 7
 
@@ -158,10 +158,13 @@ def split_command_line(cmd):
 
 
 
-def testkit(*args, timeout=60, ok_codes=(0,), env=None):
+def testkit(*args, timeout=60, ok_codes=(0,), env=None, bits=32):
     """Runs testkit.exe with argv (in another prefix with env); returns its
-    stdout lines (text, escapes kept)."""
-    cmd = ["wine", str(_tool_path("testkit.exe"))] + [str(a) for a in args]
+    stdout lines (text, escapes kept). bits=64: the x86-64 build, in a 64-bit
+    prefix, which writes and reads the 64-bit registry view as a 64-bit
+    installer does."""
+    loader = WINE64 if bits == 64 else "wine"
+    cmd = [loader, str(_tool_path("testkit.exe", bits))] + [str(a) for a in args]
     # Files, not pipes: a Wine process that outlives testkit (a service, the
     # desktop, a double) would keep a pipe open and the read would never end.
     with tempfile.TemporaryFile(dir=TMP) as out, tempfile.TemporaryFile(dir=TMP) as err:
@@ -579,6 +582,10 @@ def reg_get(key, name, wide=False):
 def reg_del(key, name=None):
     """Deletes a value, or without name the key with all below it; quiet if absent."""
     testkit("reg", "del", key, *([name] if name else []))
+
+
+def testkit64(*args, **kw):
+    return testkit(*args, bits=64, **kw)
 
 
 def reg_del_trees(*keys):

@@ -78,8 +78,12 @@ fuzz:
 
 # In parallel workers, each with a Wine prefix and a display of its own;
 # K=pattern runs a subset, JOBS=n sets the number of workers.
+# Then again in 64-bit (WoW64) prefixes, the groups a 64-bit Windows changes;
+# WINE_ARCHS=win32 leaves that out.
+WINE_ARCHS ?= win32 win64
 wine-check: win kit tools
-	python3 tests/wine/run.py $(WINE_JOBS) $(if $(K),-k $(K))
+	@for arch in $(WINE_ARCHS); do \
+	    python3 tests/wine/run.py --arch $$arch $(WINE_JOBS) $(if $(K),-k $(K)) || exit 1; done
 
 # Every C and C++ file of the tree as .clang-format has it.
 format-check:

@@ -36,6 +36,8 @@ static bool javaExeInFolder(char *path, size_t cap, const char *folder, size_t l
     builderAppend(&candidate, "java.exe");
     if (candidate.overflow)
         return false;
+    // A 32-bit launcher on 64-bit Windows would look into SysWOW64 instead.
+    seeThroughRedirection(path, cap);
     DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

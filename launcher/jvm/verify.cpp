@@ -163,6 +163,8 @@ bool verifyJvmCandidate(char *path, size_t cap, const VersionBounds &bounds)
 {
     char resolved[PATH_CAPACITY];
     copyText(path, cap, resolvePath(resolved, sizeof resolved, path));
+    // What is checked, cached and started is the file that runs.
+    seeThroughRedirection(path, cap);
 
     const VersionRule &rule = *bounds.rule;
     FileTime lastWrite;

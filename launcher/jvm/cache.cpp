@@ -34,10 +34,10 @@ bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, const 
                size == sizeof stored && memcmp(stored, wanted, sizeof stored) == 0;
     DWORD stored32 = 0, type = 0;
     size = sizeof stored32;
-    hit = hit &&
-          RegQueryValueExA(key, machineValue, 0, &type, (BYTE *)&stored32, &size) ==
-              ERROR_SUCCESS &&
-          type == REG_DWORD && size == sizeof stored32;
+    hit =
+        hit &&
+        RegQueryValueExA(key, machineValue, 0, &type, (BYTE *)&stored32, &size) == ERROR_SUCCESS &&
+        type == REG_DWORD && size == sizeof stored32;
     if (hit) {
         *machine = stored32;
         char text[PATH_CAPACITY];

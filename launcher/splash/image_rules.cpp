@@ -22,8 +22,8 @@ enum {
     MAX_SIDE = 1 << 16,
 };
 
-SplashPixels splashPixelsOf(const unsigned char *resource, size_t length, int *width,
-                            int *height, size_t *pixelsAt)
+SplashPixels splashPixelsOf(const unsigned char *resource, size_t length, int *width, int *height,
+                            size_t *pixelsAt)
 {
     if (length < INFO_HEADER_SIZE)
         return SplashPixelsUnusable;

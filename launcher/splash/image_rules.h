@@ -18,8 +18,8 @@ enum SplashPixels {
 // by definition and stays opaque, as such bitmaps always were. On alpha,
 // *width, *height and *pixelsAt (the offset of the pixels in the resource)
 // are set; the rows run bottom-up for a positive height, top-down else.
-SplashPixels splashPixelsOf(const unsigned char *resource, size_t length, int *width,
-                            int *height, size_t *pixelsAt);
+SplashPixels splashPixelsOf(const unsigned char *resource, size_t length, int *width, int *height,
+                            size_t *pixelsAt);
 
 // Scales a premultiplied BGRA image (rows of 4 * width bytes,
 // in the same order in both) to

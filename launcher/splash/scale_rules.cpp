@@ -9,7 +9,8 @@ enum { PERCENT = 100 };
 static int roundedQuotient(int64_t numerator, int64_t denominator)
 {
     int64_t half = denominator / 2;
-    int64_t q = numerator >= 0 ? (numerator + half) / denominator : (numerator - half) / denominator;
+    int64_t q =
+        numerator >= 0 ? (numerator + half) / denominator : (numerator - half) / denominator;
     if (q > INT32_MAX)
         return INT32_MAX;
     if (q < INT32_MIN)

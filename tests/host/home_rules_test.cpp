@@ -78,12 +78,12 @@ TEST(JavaArchitecture, TheItemsWordsAndWhatFitsThem)
         const char *text;
         JavaArchitecture architecture;
     } words[] = {
-        {"32", JavaArchitectureX86},    {"64", JavaArchitectureX64},
-        {" 64", JavaArchitectureX64},   {"+32", JavaArchitectureX86},
-        {"x86", JavaArchitectureX86},   {"X64", JavaArchitectureX64},
+        {"32", JavaArchitectureX86},      {"64", JavaArchitectureX64},
+        {" 64", JavaArchitectureX64},     {"+32", JavaArchitectureX86},
+        {"x86", JavaArchitectureX86},     {"X64", JavaArchitectureX64},
         {"arm64", JavaArchitectureArm64}, {"ARM64", JavaArchitectureArm64},
-        {"", JavaArchitectureAny},      {"86", JavaArchitectureAny},
-        {"arm", JavaArchitectureAny},   {"arm64 ", JavaArchitectureAny},
+        {"", JavaArchitectureAny},        {"86", JavaArchitectureAny},
+        {"arm", JavaArchitectureAny},     {"arm64 ", JavaArchitectureAny},
         {"aarch64", JavaArchitectureAny}, {"x86_64", JavaArchitectureAny},
     };
     for (const auto &row : words) {

@@ -100,8 +100,8 @@ Bytes scaled(const Bytes &source, int sw, int sh, int tw, int th)
 {
     Bytes work(splashScaleWorkSize(sh, tw));
     Bytes target((size_t)tw * th * 4 + 16, 0xBD);
-    EXPECT_TRUE(scalePremultiplied(source.data(), sw, sh, target.data(), tw, th, work.data(),
-                                   work.size()));
+    EXPECT_TRUE(
+        scalePremultiplied(source.data(), sw, sh, target.data(), tw, th, work.data(), work.size()));
     for (size_t i = (size_t)tw * th * 4; i < target.size(); i++)
         EXPECT_EQ(target[i], 0xBD) << "written past the image";
     target.resize((size_t)tw * th * 4);
@@ -189,9 +189,9 @@ TEST(BlendTextCoverage, CoveredPixelsBecomeTheOpaqueColour)
     Bytes picture = {0, 0, 0, 0, 50, 50, 50, 128, 200, 100, 0, 255, 9, 9, 9, 9};
     Bytes coverage = {255, 255, 255, 0, 0, 128, 0, 0, 0, 0, 0, 0, 128, 255, 0, 0};
     blendTextCoverage(picture.data(), coverage.data(), 4, 102, 102, 0);
-    EXPECT_EQ(picture, (Bytes{0, 102, 102, 255,   // fully covered: the colour, opaque
-                              25, 76, 76, 192,    // half: (50+0)/2, (50+102)/2, alpha between
-                              200, 100, 0, 255,   // not covered: kept
+    EXPECT_EQ(picture, (Bytes{0, 102, 102, 255,    // fully covered: the colour, opaque
+                              25, 76, 76, 192,     // half: (50+0)/2, (50+102)/2, alpha between
+                              200, 100, 0, 255,    // not covered: kept
                               0, 102, 102, 255})); // the largest channel counts
 }
 

@@ -20,10 +20,21 @@ TEST(SplashScale, RoundsToTheNearestPixel)
     const struct {
         int value, dpi, scaled;
     } rows[] = {
-        {500, 96, 500},  {500, 144, 750}, {339, 144, 509}, {339, 120, 424}, // 423.75
-        {339, 192, 678}, {13, 144, 20},   {25, 144, 38},   {327, 144, 491}, // 490.5
-        {227, 168, 397}, {1, 144, 2},     {0, 288, 0},     {-3, 144, -5},
-        {-1, 144, -2},   {7, 72, 5},      {2147483647, 192, 2147483647},
+        {500, 96, 500},
+        {500, 144, 750},
+        {339, 144, 509},
+        {339, 120, 424}, // 423.75
+        {339, 192, 678},
+        {13, 144, 20},
+        {25, 144, 38},
+        {327, 144, 491}, // 490.5
+        {227, 168, 397},
+        {1, 144, 2},
+        {0, 288, 0},
+        {-3, 144, -5},
+        {-1, 144, -2},
+        {7, 72, 5},
+        {2147483647, 192, 2147483647},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(::testing::Message() << row.value << " at " << row.dpi);
@@ -44,7 +55,7 @@ TEST(SplashScale, FontHeightsInPointsAtTheResolution)
     EXPECT_EQ(fontHeightAtDpi(8, 144), -16); // 1.5 times 8 points
     EXPECT_EQ(fontHeightAtDpi(8, 192), -21); // 21.33
     EXPECT_EQ(fontHeightAtDpi(9, 96), -12);
-    EXPECT_EQ(fontHeightAtDpi(0, 144), 0);   // the system's size, as at 100 %
+    EXPECT_EQ(fontHeightAtDpi(0, 144), 0); // the system's size, as at 100 %
 }
 
 TEST(SplashScale, TheBitmapForTheScaleElseTheNextLargerElseTheLargest)
@@ -129,9 +140,9 @@ TEST(SplashScale, ADpiChangeTakesTheSuggestedRectangle)
         SplashGeometry g = {};
         g.dpi = -1;
         SplashRect placed = {-1, -1, -1, -1};
-        ASSERT_EQ(splashDpiChange(layout, B100 | B200, row.current, row.wParam, suggested, &g,
-                                  &placed),
-                  row.changes);
+        ASSERT_EQ(
+            splashDpiChange(layout, B100 | B200, row.current, row.wParam, suggested, &g, &placed),
+            row.changes);
         if (!row.changes) {
             EXPECT_EQ(g.dpi, -1) << "nothing written";
             EXPECT_EQ(placed.left, -1);

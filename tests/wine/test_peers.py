@@ -13,7 +13,7 @@ import time
 import harness
 from cases import INTERNAL_ERROR, JRE_KEY, NO_JVM, VERSION_CACHE, LauncherCase
 from config_table import ITEMS, MESSAGES
-from harness import REG_BINARY, REG_SZ, SW_MINIMIZE
+from harness import REG_BINARY, REG_DWORD, REG_SZ, SW_MINIMIZE
 COMM_PROPERTY = re.compile(r' -Dstrix\.commFile="[^"]*"')
 MODERN_17 = b'openjdk version "17.0.9" 2023-10-17\n'
 
@@ -337,7 +337,8 @@ class ReleaseFileTests(PeerCase):
         # The entry a version run of this rule writes, and nothing else.
         values = harness.reg_values(cache_key(java))
         stamp = os.stat(java.bin / "java.exe").st_mtime_ns // 100 + 116444736000000000
-        self.assertEqual(sorted(values), ["ModernLastWriteTime", "ModernVersion"])
+        self.assertEqual(sorted(values), ["Machine", "ModernLastWriteTime", "ModernVersion"])
+        self.assertEqual(values["Machine"], (REG_DWORD, (0x14C).to_bytes(4, "little")))
         self.assertEqual(values["ModernLastWriteTime"],
                          (REG_BINARY, stamp.to_bytes(8, "little")))
         vtype, version = values["ModernVersion"]

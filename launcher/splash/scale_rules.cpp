@@ -1,5 +1,7 @@
 #include "splash/scale_rules.h"
 
+#include <string.h>
+
 const int splashScalePercents[SPLASH_SCALE_COUNT] = {100, 125, 150, 175, 200, 250, 300};
 
 enum { PERCENT = 100 };
@@ -79,4 +81,85 @@ bool splashDpiChange(const SplashLayout &layout, unsigned available, int current
     *geometry = splashGeometryAt(layout, available, dpi);
     *placed = suggested;
     return true;
+}
+
+static char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+static bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether text[0, length) is word, in any case, with blanks around it.
+static bool isWord(const char *text, size_t length, const char *word)
+{
+    while (length && isBlank(*text)) {
+        text++;
+        length--;
+    }
+    while (length && isBlank(text[length - 1]))
+        length--;
+    size_t n = strlen(word);
+    if (length != n)
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if (lowerAscii(text[i]) != word[i])
+            return false;
+    return true;
+}
+
+// The text of the first element named tag (a namespace prefix allowed):
+// from after its start tag's '>' to the next '<'. False when there is none.
+static bool elementText(const char *x, size_t length, const char *tag, const char **text,
+                        size_t *textLength)
+{
+    size_t n = strlen(tag);
+    for (size_t i = 1; i + n < length; i++) {
+        if ((x[i - 1] != '<' && x[i - 1] != ':') || memcmp(x + i, tag, n) != 0)
+            continue;
+        char after = x[i + n];
+        if (after != '>' && !isBlank(after))
+            continue;
+        const char *close = (const char *)memchr(x + i + n, '>', length - i - n);
+        if (!close || close[-1] == '/')
+            return false;
+        const char *start = close + 1;
+        const char *end = (const char *)memchr(start, '<', (size_t)(x + length - start));
+        if (!end)
+            return false;
+        *text = start;
+        *textLength = (size_t)(end - start);
+        return true;
+    }
+    return false;
+}
+
+SplashDpiDeclaration splashDpiDeclarationOf(const char *manifest, size_t length)
+{
+    const char *text;
+    size_t n;
+    if (elementText(manifest, length, "dpiAwareness", &text, &n)) {
+        while (true) {
+            const char *comma = (const char *)memchr(text, ',', n);
+            size_t entry = comma ? (size_t)(comma - text) : n;
+            if (isWord(text, entry, "permonitorv2") || isWord(text, entry, "permonitor"))
+                return SplashDpiPerMonitor;
+            if (isWord(text, entry, "system"))
+                return SplashDpiSystem;
+            if (isWord(text, entry, "unaware") || !comma)
+                return SplashDpiUndeclared;
+            text = comma + 1;
+            n -= entry + 1;
+        }
+    }
+    if (!elementText(manifest, length, "dpiAware", &text, &n))
+        return SplashDpiUndeclared;
+    if (isWord(text, n, "true"))
+        return SplashDpiSystem;
+    if (isWord(text, n, "true/pm") || isWord(text, n, "per monitor"))
+        return SplashDpiPerMonitor;
+    return SplashDpiUndeclared;
 }

@@ -3,6 +3,7 @@
 // of scale on the way does.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 enum {
@@ -67,3 +68,18 @@ struct SplashRect {
 bool splashDpiChange(const SplashLayout &layout, unsigned available, int currentDpi,
                      uint32_t wParam, const SplashRect &suggested, SplashGeometry *geometry,
                      SplashRect *placed);
+
+// What the launcher's manifest declares of DPI awareness. Undeclared: the
+// splash is drawn as it always was, at 100 %, whatever the screen.
+enum SplashDpiDeclaration {
+    SplashDpiUndeclared,
+    SplashDpiSystem,     // one scale, the system's, for the whole run
+    SplashDpiPerMonitor, // the monitor's scale, and WM_DPICHANGED
+};
+
+// Read from the manifest's text (length bytes, not terminated) as Windows
+// 10 reads it: a dpiAwareness element decides alone, by the first entry of
+// its comma-separated list that it knows (PerMonitorV2, PerMonitor, System,
+// Unaware); without one, dpiAware: true is system, true/pm and per monitor
+// are per-monitor. Words in any case, blanks around them ignored.
+SplashDpiDeclaration splashDpiDeclarationOf(const char *manifest, size_t length);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 
@@ -157,6 +159,47 @@ TEST(SplashScale, ADpiChangeTakesTheSuggestedRectangle)
         EXPECT_EQ(placed.right, suggested.right);
         EXPECT_EQ(placed.bottom, suggested.bottom);
     }
+}
+
+TEST(SplashScale, TheManifestsDeclarationAsWindowsReadsIt)
+{
+    // What the kit writes for [manifest] dpiAware = system and = permonitorv2.
+    const std::string ws2005 = "<windowsSettings>\r\n      <dpiAware xmlns=\"http://schemas."
+                               "microsoft.com/SMI/2005/WindowsSettings\">";
+    const std::string ws2016 = "      <dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/"
+                               "2016/WindowsSettings\">";
+    const struct {
+        std::string manifest;
+        SplashDpiDeclaration declared;
+    } rows[] = {
+        {ws2005 + "true</dpiAware>\r\n</windowsSettings>", SplashDpiSystem},
+        {ws2005 + "true/pm</dpiAware>\r\n" + ws2016 + "PerMonitorV2</dpiAwareness>",
+         SplashDpiPerMonitor},
+        {"<assembly><activeCodePage>UTF-8</activeCodePage></assembly>", SplashDpiUndeclared},
+        {"", SplashDpiUndeclared},
+        {"<dpiAware>false</dpiAware>", SplashDpiUndeclared},
+        {"<dpiAware> TRUE </dpiAware>", SplashDpiSystem},
+        {"<dpiAware>per monitor</dpiAware>", SplashDpiPerMonitor},
+        {"<dpiAware>truer</dpiAware>", SplashDpiUndeclared},
+        // dpiAwareness decides alone, by the first entry it knows.
+        {"<dpiAware>true</dpiAware><dpiAwareness>unaware</dpiAwareness>", SplashDpiUndeclared},
+        {"<dpiAware>true</dpiAware><dpiAwareness>sideways</dpiAwareness>", SplashDpiUndeclared},
+        {"<dpiAwareness>sideways, System ,permonitor</dpiAwareness>", SplashDpiSystem},
+        {"<dpiAwareness>PerMonitor</dpiAwareness>", SplashDpiPerMonitor},
+        {"<ws:dpiAwareness>permonitorv2</ws:dpiAwareness>", SplashDpiPerMonitor},
+        // Other elements, and cut ones, declare nothing.
+        {"<dpiAwareX>true</dpiAwareX>", SplashDpiUndeclared},
+        {"<dpiAware/>", SplashDpiUndeclared},
+        {"<dpiAware>true", SplashDpiUndeclared},
+        {"<dpiAware", SplashDpiUndeclared},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.manifest);
+        EXPECT_EQ(splashDpiDeclarationOf(row.manifest.data(), row.manifest.size()), row.declared);
+    }
+    // The length bounds the read: what lies past it is not seen.
+    const std::string cut = "<dpiAware>true</dpiAware>";
+    EXPECT_EQ(splashDpiDeclarationOf(cut.data(), 12), SplashDpiUndeclared);
 }
 
 } // namespace

@@ -130,6 +130,10 @@ class App:
     def set_bitmap(self, bmp_path):
         set_strings(self.exe, {}, bitmap=bmp_path)
 
+    def set_resources(self, resources):
+        """(type, name or "#id", file) each, as set_strings writes them."""
+        set_strings(self.exe, {}, resources=resources)
+
     def add_java(self, home_rel="jre", version_out=DEFAULT_VERSION_OUT, javaw=True, script=None,
                  extra=None, bits=32):
         """A Java double at home_rel (relative to the folder, or absolute)."""

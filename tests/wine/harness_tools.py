@@ -635,8 +635,10 @@ def loadstring(exe, id, capacity=None):
                         f["guard"] == "1")
 
 
-def set_strings(exe, items, bitmap=None):
-    """items: {id: text (str/bytes) or None (absent)} into exe's string table."""
+def set_strings(exe, items, bitmap=None, resources=()):
+    """items: {id: text (str/bytes) or None (absent)} into exe's string table.
+    resources: (type number, name or "#id", file) written as they are; a
+    bitmap (type 2) file loses its file header, as the kit stores it."""
     spec = "-"
     scratch = None
     if items:
@@ -645,7 +647,10 @@ def set_strings(exe, items, bitmap=None):
         scratch = _scratch(".spec", lines.encode("ascii"))
         spec = to_win(scratch)
     try:
-        testkit("setres", to_win(exe), spec, *(["--bitmap", to_win(bitmap)] if bitmap else []))
+        extra = ["--bitmap", to_win(bitmap)] if bitmap else []
+        for kind, name, path in resources:
+            extra += ["--res", kind, name, to_win(path)]
+        testkit("setres", to_win(exe), spec, *extra)
     finally:
         if scratch:
             scratch.unlink()

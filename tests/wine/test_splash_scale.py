@@ -1,0 +1,281 @@
+"""The splash at a screen scale (HKCU\\Control Panel\\Desktop\\LogPixels, which
+every new Wine process reads) for a launcher whose manifest declares DPI
+awareness: the bitmap made for the scale, the fallbacks, the positions, and
+a bitmap with per-pixel alpha in a layered window. One screen under Wine
+never sends WM_DPICHANGED: that handling is host-tested."""
+
+import struct
+
+import harness
+from cases import SPLASH_CLASS, SplashCase
+from config_table import ITEMS
+from harness import REG_DWORD
+
+DESKTOP = r"HKCU\Control Panel\Desktop"
+SCREEN = (1024, 768)
+BASE = (500, 339)
+# As the kit writes [manifest] dpiAware = system and = permonitorv2.
+MANIFEST = (
+    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n'
+    '<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">\r\n'
+    '  <application xmlns="urn:schemas-microsoft-com:asm.v3">\r\n'
+    '    <windowsSettings>\r\n{}'
+    '    </windowsSettings>\r\n  </application>\r\n</assembly>\r\n')
+DPI_SYSTEM = MANIFEST.format(
+    '      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true'
+    '</dpiAware>\r\n')
+DPI_PER_MONITOR = MANIFEST.format(
+    '      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm'
+    '</dpiAware>\r\n'
+    '      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">'
+    'PerMonitorV2</dpiAwareness>\r\n')
+UTF8_ONLY = MANIFEST.format(
+    '      <activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">'
+    'UTF-8</activeCodePage>\r\n')
+NO_TEXT = {ITEMS.STATUS_TEXT: None, ITEMS.VERSION_TEXT: None}
+
+
+def scaled(value, dpi):
+    """As the launcher and the kit round: to the nearest, halves up."""
+    return (value * dpi + 48) // 96
+
+
+def bmp24(width, height, pixel):
+    """A bottom-up 24-bit BMP file; pixel(x, y) -> (r, g, b), y from the top."""
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in reversed(range(height)):
+        row = bytearray(stride)
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            row[3 * x:3 * x + 3] = bytes((b, g, r))
+        rows.append(bytes(row))
+    pixels = b"".join(rows)
+    return (b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
+            + struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835,
+                          0, 0) + pixels)
+
+
+def bmp32_alpha(width, height, pixel):
+    """The kit's form of a picture with transparency: a version 5 header, bit
+    fields with an alpha mask, premultiplied BGRA, bottom-up; pixel(x, y) ->
+    (r, g, b, a) straight."""
+    rows = []
+    for y in reversed(range(height)):
+        row = bytearray()
+        for x in range(width):
+            r, g, b, a = pixel(x, y)
+            row += bytes(((b * a + 127) // 255, (g * a + 127) // 255, (r * a + 127) // 255, a))
+        rows.append(bytes(row))
+    pixels = b"".join(rows)
+    header = (struct.pack("<IiiHHIIiiII", 124, width, height, 1, 32, 3, len(pixels), 2835, 2835,
+                          0, 0)
+              + struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+              + struct.pack("<I", 0x73524742) + b"\0" * 48 + struct.pack("<IIII", 4, 0, 0, 0))
+    return (b"BM" + struct.pack("<IHHI", 14 + len(header) + len(pixels), 0, 0, 14 + len(header))
+            + header + pixels)
+
+
+def pattern(x, y):
+    """No two neighbours alike, so a scaled or shifted picture shows."""
+    return ((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256)
+
+
+def solid(rgb):
+    return lambda x, y: rgb
+
+
+RED, GREEN, BLUE = (200, 30, 30), (30, 200, 30), (30, 30, 200)
+
+
+class ScaleCase(SplashCase):
+    def at_dpi(self, dpi):
+        """The screen scale for the launchers started from now on."""
+        before = harness.reg_get(DESKTOP, "LogPixels")
+        harness.reg_set(DESKTOP, "LogPixels", REG_DWORD, dpi.to_bytes(4, "little"))
+        if before:
+            self.addCleanup(harness.reg_set, DESKTOP, "LogPixels", *before)
+        else:
+            self.addCleanup(harness.reg_del, DESKTOP, "LogPixels")
+
+    def build(self, items=None, manifest=DPI_SYSTEM, bitmaps=()):
+        """A launcher with the manifest and bitmaps {percent: BMP bytes}
+        (100 replaces the plain one)."""
+        app = self.app({ITEMS.SPLASH_TOPMOST: "1", **(items or {})})
+        resources = []
+        if manifest:
+            path = app.path("manifest.xml")
+            path.write_bytes(manifest.encode())
+            resources.append((24, "#1", path))
+        for percent, data in dict(bitmaps).items():
+            path = app.path(f"splash{percent}.bmp")
+            path.write_bytes(data)
+            name = "ID_SPLASH_BMP" + ("" if percent == 100 else str(percent))
+            resources.append((2, name, path))
+        if resources:
+            app.set_resources(resources)
+        return app
+
+    def show(self, app):
+        """Starts the launcher with an application that stays up a while;
+        (window, capture) once the splash has painted."""
+        java = app.add_java(script=["sleep 4000"])
+        running = app.start(env={"JAVA_HOME": java.home_win})
+        self.addCleanup(running.wait)
+        image = self.capture_splash(running)
+        return self.splash(running), image
+
+    def assertSize(self, window, size):
+        left, top, right, bottom = window["rect"]
+        self.assertEqual((right - left, bottom - top), size)
+        self.assertEqual((left, top), tuple((s - w) // 2 for s, w in zip(SCREEN, size)))
+
+    def assertAll(self, image, rgb, margin=0):
+        """Every pixel (but a margin at the edges, where a filter may blend
+        in what lies beyond) is rgb."""
+        odd = {image.pixel(x, y) for y in range(margin, image.height - margin)
+               for x in range(margin, image.width - margin)} - {rgb}
+        self.assertEqual(odd, set())
+
+
+class BitmapPerScaleTests(ScaleCase):
+    def test_the_bitmap_made_for_the_scale_is_drawn_exactly(self):
+        for dpi, percent in ((144, 150), (192, 200)):
+            with self.subTest(dpi=dpi):
+                self.at_dpi(dpi)
+                size = (scaled(BASE[0], dpi), scaled(BASE[1], dpi))
+                made = bmp24(*size, pattern)
+                app = self.build(NO_TEXT, bitmaps={100: bmp24(*BASE, solid(RED)),
+                                                   150: bmp24(750, 509, solid(GREEN)),
+                                                   percent: made})
+                window, image = self.show(app)
+                self.assertSize(window, size)
+                path = app.path("expected.bmp")
+                path.write_bytes(made)
+                expected = harness.read_bmp(path)
+                self.assertEqual(image.rows, expected.rows)
+
+    def test_else_the_next_larger_else_the_largest_scaled_to_the_size(self):
+        # (screen, bitmaps the build has) -> the one drawn, scaled
+        rows = [
+            (144, {100: RED, 200: GREEN, 300: BLUE}, GREEN),
+            (144, {100: RED, 125: BLUE, 175: GREEN}, GREEN),
+            (192, {100: RED, 150: BLUE}, BLUE),
+            (192, {100: RED}, RED),
+            (120, {100: RED, 300: GREEN}, GREEN),
+        ]
+        for dpi, made, drawn in rows:
+            with self.subTest(dpi=dpi, made=sorted(made)):
+                self.at_dpi(dpi)
+                bitmaps = {p: bmp24(scaled(BASE[0], p * 96 // 100),
+                                    scaled(BASE[1], p * 96 // 100), solid(rgb))
+                           for p, rgb in made.items()}
+                window, image = self.show(self.build(NO_TEXT, bitmaps=bitmaps))
+                self.assertSize(window, (scaled(BASE[0], dpi), scaled(BASE[1], dpi)))
+                self.assertAll(image, drawn, margin=2)
+
+    def test_the_lines_stand_at_the_scale_in_fonts_of_the_scale(self):
+        items = {ITEMS.STATUS_TEXT_X: "100", ITEMS.STATUS_TEXT_Y: "120",
+                 ITEMS.STATUS_TEXT: "Loading", ITEMS.VERSION_TEXT: None,
+                 ITEMS.STATUS_TEXT_COLOR: "255,255,255", ITEMS.STATUS_FONT_SIZE: "12"}
+        bitmaps = {100: bmp24(*BASE, solid((0, 0, 0)))}
+        boxes = {}
+        for dpi in (96, 144):
+            self.at_dpi(dpi)
+            _, image = self.show(self.build(items, bitmaps=bitmaps))
+            boxes[dpi] = self.text_box(image)
+        (l0, t0, r0, b0), (l1, t1, r1, b1) = boxes[96], boxes[144]
+        # Where the line starts and how large it is: 1.5 times, to the pixel
+        # that rounding and the font's own hinting allow.
+        self.assertLessEqual(abs(l1 - 1.5 * l0), 2, boxes)
+        self.assertLessEqual(abs(t1 - 1.5 * t0), 2, boxes)
+        self.assertLessEqual(abs((b1 - t1) - 1.5 * (b0 - t0)), 3, boxes)
+        self.assertLessEqual(abs((r1 - l1) - 1.5 * (r0 - l0)), 0.1 * (r0 - l0) + 3, boxes)
+
+    def text_box(self, image):
+        """The box of the pixels that are not black."""
+        xs, ys = [], []
+        for y in range(image.height):
+            row = image.rows[y]
+            for x in range(image.width):
+                if row[3 * x:3 * x + 3] != b"\0\0\0":
+                    xs.append(x)
+                    ys.append(y)
+        self.assertTrue(xs, "no text drawn")
+        return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+    def test_per_monitor_awareness_takes_the_monitors_scale(self):
+        self.at_dpi(144)
+        made = bmp24(750, 509, pattern)
+        window, image = self.show(self.build(NO_TEXT, manifest=DPI_PER_MONITOR,
+                                             bitmaps={150: made}))
+        self.assertSize(window, (750, 509))
+        self.assertEqual(image.pixel(1, 1), pattern(1, 1))
+        self.assertEqual(image.pixel(749, 508), pattern(749, 508))
+
+    def test_without_the_declaration_the_splash_is_as_it_always_was(self):
+        self.at_dpi(144)
+        plain = bmp24(*BASE, pattern)
+        for manifest in (None, UTF8_ONLY):
+            with self.subTest(manifest=bool(manifest)):
+                app = self.build(NO_TEXT, manifest=manifest,
+                                 bitmaps={100: plain, 150: bmp24(750, 509, solid(GREEN))})
+                window, image = self.show(app)
+                self.assertSize(window, BASE)
+                path = app.path("expected.bmp")
+                path.write_bytes(plain)
+                self.assertEqual(image.rows, harness.read_bmp(path).rows)
+
+
+def rounded_corners(width, height, radius, rgb):
+    """Opaque rgb with transparent corners and a half-transparent rim."""
+    def pixel(x, y):
+        cx = min(max(x, radius), width - 1 - radius)
+        cy = min(max(y, radius), height - 1 - radius)
+        distance = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        alpha = 255 if distance <= radius - 1 else 128 if distance <= radius else 0
+        return (*rgb, alpha)
+    return pixel
+
+
+class AlphaTests(ScaleCase):
+    """A picture with transparency is shown with per-pixel alpha. The bare
+    root window of Xvfb is black, so a transparent pixel captures black."""
+
+    def check_layered(self, window, image, size, rgb):
+        self.assertTrue(window["exstyle"] & 0x00080000, "not a layered window")
+        self.assertEqual((image.width, image.height), size)
+        w, h = size
+        self.assertEqual(image.pixel(w // 2, h // 2), rgb)
+        self.assertEqual(image.pixel(0, 0), (0, 0, 0))
+        self.assertEqual(image.pixel(w - 1, h - 1), (0, 0, 0))
+
+    def capture_screen(self, window):
+        return harness.capture(window["hwnd"], screen_only=True)
+
+    def test_transparent_corners_show_what_is_behind(self):
+        app = self.build(NO_TEXT, manifest=None,
+                         bitmaps={100: bmp32_alpha(*BASE, rounded_corners(*BASE, 40, RED))})
+        window, _ = self.show(app)
+        self.check_layered(window, self.capture_screen(window), BASE, RED)
+
+    def test_the_lines_are_drawn_opaque_into_the_picture(self):
+        items = {ITEMS.STATUS_TEXT_X: "100", ITEMS.STATUS_TEXT_Y: "120",
+                 ITEMS.STATUS_TEXT: "Loading", ITEMS.VERSION_TEXT: None,
+                 ITEMS.STATUS_TEXT_COLOR: "255,255,255", ITEMS.STATUS_FONT_SIZE: "12"}
+        app = self.build(items, manifest=None,
+                         bitmaps={100: bmp32_alpha(*BASE, lambda x, y: (0, 0, 0, 0))})
+        window, _ = self.show(app)
+        image = self.capture_screen(window)
+        box = [(x, y) for y in range(image.height) for x in range(image.width)
+               if image.pixel(x, y) != (0, 0, 0)]
+        self.assertTrue(box, "no text drawn over the transparent picture")
+        self.assertIn((255, 255, 255), {image.pixel(x, y) for x, y in box})
+        self.assertTrue(all(100 <= x < 200 and 115 <= y < 150 for x, y in box), box[:5])
+
+    def test_a_scaled_picture_with_alpha_is_averaged_by_the_launcher(self):
+        self.at_dpi(144)
+        app = self.build(NO_TEXT,
+                         bitmaps={100: bmp32_alpha(*BASE, rounded_corners(*BASE, 40, RED))})
+        window, _ = self.show(app)
+        self.check_layered(window, self.capture_screen(window), (750, 509), RED)

@@ -1,8 +1,10 @@
+// The rules of jvm/home_rules.h.
 #include "jvm/home_rules.h"
 
 #include "base/config_text.h"
 #include "base/text.h"
 #include "files/path_rules.h"
+#include "files/pe_layout.h"
 #include "files/pe_rules.h"
 
 #include <string.h>

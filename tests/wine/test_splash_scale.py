@@ -5,6 +5,8 @@ a bitmap with per-pixel alpha in a layered window. One screen under Wine
 never sends WM_DPICHANGED: that handling is host-tested."""
 
 import struct
+import subprocess
+import zlib
 
 import harness
 from cases import SPLASH_CLASS, SplashCase
@@ -74,6 +76,28 @@ def bmp32_alpha(width, height, pixel):
               + struct.pack("<I", 0x73524742) + b"\0" * 48 + struct.pack("<IIII", 4, 0, 0, 0))
     return (b"BM" + struct.pack("<IHHI", 14 + len(header) + len(pixels), 0, 0, 14 + len(header))
             + header + pixels)
+
+
+def png(width, height, pixel, colour_type=6, depth=8, extra=b""):
+    """A PNG file; pixel(x, y) -> (r, g, b, a). colour_type 6 (RGBA), 2 (RGB),
+    4 (grey and alpha) or 0 (grey); depth 8 or 16; extra chunks before IDAT."""
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}[colour_type]
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            r, g, b, a = pixel(x, y)
+            values = {0: (r,), 2: (r, g, b), 4: (r, a), 6: (r, g, b, a)}[colour_type]
+            for v in values:
+                raw += bytes((v, v)) if depth == 16 else bytes((v,))
+    assert len(values) == channels
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data)))
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0))
+            + extra + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
 
 
 def pattern(x, y):
@@ -279,3 +303,88 @@ class AlphaTests(ScaleCase):
                          bitmaps={100: bmp32_alpha(*BASE, rounded_corners(*BASE, 40, RED))})
         window, _ = self.show(app)
         self.check_layered(window, self.capture_screen(window), (750, 509), RED)
+
+
+KIT = harness.dist_dir() / "strix-kit"
+
+
+class KitPictureTests(ScaleCase):
+    """The kit's [splash] bitmap and bitmap125 ... bitmap300, BMP or PNG."""
+
+    def kit_build(self, splash, manifest="", files=None):
+        """Builds from an INI whose [splash] section is splash (lines); files
+        {name: bytes} beside it. (exit code, stderr, app)."""
+        app = self.app()
+        for name, data in (files or {}).items():
+            app.path(name).write_bytes(data)
+        ini = app.path("scaled.ini")
+        ini.write_text("\n".join(
+            ["[launcher]", "appName = Scaled", "mainClass = org.example.Main", "showSplash = 1",
+             "splashTopmost = 1", "jvmSearchSequence = EJAVA_HOME;", "", "[splash]", *splash,
+             "", "[manifest]", manifest]) + "\n", encoding="utf-8")
+        done = subprocess.run([str(KIT), "build", str(ini), "-o", str(app.exe), "--base",
+                               str(harness.dist_dir() / "launcher.exe")],
+                              capture_output=True, text=True)
+        return done.returncode, done.stderr, app
+
+    def built(self, splash, manifest="", files=None):
+        code, err, app = self.kit_build(splash, manifest, files)
+        self.assertEqual(code, 0, err)
+        return app
+
+    def test_a_png_with_transparent_corners_is_shown_with_its_alpha(self):
+        picture = png(*BASE, rounded_corners(*BASE, 40, BLUE))
+        app = self.built(["bitmap = splash.png"], files={"splash.png": picture})
+        window, _ = self.show(app)
+        AlphaTests.check_layered(self, window, harness.capture(window["hwnd"], screen_only=True),
+                                 BASE, BLUE)
+
+    def test_an_opaque_png_of_any_type_is_a_plain_bitmap(self):
+        grey = lambda x, y: ((x + y) % 256,) * 3 + (255,)  # noqa: E731
+        colour = lambda x, y: (*pattern(x, y), 255)  # noqa: E731
+        rows = [("rgba 8", png(*BASE, colour), colour),
+                ("rgb 16", png(*BASE, colour, colour_type=2, depth=16), colour),
+                ("grey 8", png(*BASE, grey, colour_type=0), grey),
+                ("grey and alpha 16", png(*BASE, grey, colour_type=4, depth=16), grey)]
+        for name, picture, pixel in rows:
+            with self.subTest(name):
+                app = self.built(["bitmap = splash.png"], files={"splash.png": picture})
+                window, image = self.show(app)
+                self.assertFalse(window["exstyle"] & 0x00080000, "a layered window")
+                for x, y in ((0, 0), (250, 100), (499, 338)):
+                    self.assertEqual(image.pixel(x, y), pixel(x, y)[:3])
+
+    def test_the_bitmap_for_150_percent_is_drawn_at_150_percent(self):
+        self.at_dpi(144)
+        app = self.built(["bitmap = splash.png", "bitmap150 = splash150.bmp",
+                          "bitmap200 = splash200.png"], manifest="dpiAware = system",
+                         files={"splash.png": png(*BASE, lambda x, y: (*RED, 255)),
+                                "splash150.bmp": bmp24(750, 509, pattern),
+                                "splash200.png": png(1000, 678, lambda x, y: (*GREEN, 255))})
+        window, image = self.show(app)
+        self.assertSize(window, (750, 509))
+        for x, y in ((0, 0), (1, 1), (375, 254), (749, 508)):
+            self.assertEqual(image.pixel(x, y), pattern(x, y))
+
+    def test_a_picture_of_the_wrong_size_or_kind_is_refused_with_its_line(self):
+        gif = b"GIF89a" + b"\0" * 64
+        cases = [
+            (["bitmap = a.bmp", "bitmap150 = b.bmp"], {"b.bmp": bmp24(751, 509, pattern)}, 10,
+             "751x509 pixels, but the splash (500x339) at 150 % is 750x509"),
+            (["bitmap = a.bmp", "bitmap125 = b.bmp"], {"b.bmp": bmp24(625, 423, pattern)}, 10,
+             "at 125 % is 625x424"),
+            (["bitmap = c.gif"], {"c.gif": gif}, 9, "neither a BMP nor a PNG file"),
+            (["bitmap = a.bmp", "bitmap300 = c.gif"], {"c.gif": gif}, 10, "hint: save it as a "
+             "24-bit BMP without compression, or as a PNG"),
+            (["bitmap = a.bmp", "bitmap160 = b.bmp"], {"b.bmp": bmp24(800, 542, pattern)}, 10,
+             "unknown key 'bitmap160' in [splash]"),
+        ]
+        for splash, files, line, words in cases:
+            with self.subTest(splash=splash):
+                code, err, app = self.kit_build(splash,
+                                                files={"a.bmp": bmp24(*BASE, pattern), **files})
+                self.assertEqual(code, 2, err)
+                self.assertIn(f"scaled.ini:{line}: ", err)
+                self.assertIn(words, err)
+                self.assertFalse(app.exe.exists() and app.exe.stat().st_size > 0
+                                 and harness.loadstring(app.exe, ITEMS.APP_NAME).data == b"Scaled")

@@ -338,8 +338,9 @@ final class ConfigReader {
     private void readSplash(Ini.Section section) {
         config.hasSplash = true;
         for (Ini.Entry e : section.entries) {
-            if (!SPLASH_KEYS.contains(e.key)) {
-                problems.add(new Problem(e.line, "unknown key '" + e.key + "' in [splash] (bitmap, icon)",
+            if (!SPLASH_KEYS.contains(e.key) && !ScaledSplash.isKey(e.key)) {
+                problems.add(new Problem(e.line,
+                        "unknown key '" + e.key + "' in [splash] (bitmap, bitmap125 ... bitmap300, icon)",
                         Suggest.hint(e.key, SPLASH_KEYS)));
                 continue;
             }
@@ -347,7 +348,11 @@ final class ConfigReader {
                 problems.add(new Problem(e.line, e.key + ": a file name is needed"));
                 continue;
             }
-            if (e.key.equals("bitmap")) {
+            if (ScaledSplash.isKey(e.key)) {
+                int percent = Integer.parseInt(e.key.substring("bitmap".length()));
+                config.scaledBitmapPaths.put(percent, joinPath(baseDir, e.value));
+                config.scaledBitmapLines.put(percent, e.line);
+            } else if (e.key.equals("bitmap")) {
                 config.bitmapPath = joinPath(baseDir, e.value);
                 config.bitmapLine = e.line;
             } else {

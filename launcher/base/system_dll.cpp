@@ -1,3 +1,4 @@
+// Functions of system DLLs, loaded by their full path.
 #include "base/system_dll.h"
 
 #include "base/text.h"

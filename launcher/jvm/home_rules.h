@@ -42,6 +42,11 @@ uint32_t peMachine(const unsigned char *data, size_t length);
 // no item, and an unreadable or other machine fits no item's value.
 bool machineFits(uint32_t machine, JavaArchitecture wanted);
 
+// path (cap bytes), a java.exe, becomes the javaw.exe beside it: the
+// name's last four bytes (".exe") become "w.exe". False, with path as it
+// was, when path is shorter than that or the result does not fit.
+bool javawPathOf(char *path, size_t cap);
+
 // The release file of the home above the bin folder of javaPath:
 // C:\jdk\bin\java.exe gives C:\jdk\release. False when javaPath has no two
 // folders or the result does not fit in cap.

@@ -1,3 +1,4 @@
+// The rules of splash/image_rules.h.
 #include "splash/image_rules.h"
 
 #include "files/pe_rules.h"

@@ -1,3 +1,4 @@
+// The rules of splash/scale_rules.h.
 #include "splash/scale_rules.h"
 
 #include <string.h>

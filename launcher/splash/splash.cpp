@@ -1,3 +1,4 @@
+// The splash window: its picture, its two lines of text, its scale and its painting.
 #include "splash/splash.h"
 
 #include "base/config.h"

@@ -1,3 +1,4 @@
+// The splash picture's pixel rules: the kit's alpha form, averaging premultiplied pixels, text drawn in.
 #include "splash/image_rules.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The splash at a screen scale: the bitmap chosen, the layout, DPI changes, the manifest's declaration.
 #include "splash/scale_rules.h"
 
 #include <gtest/gtest.h>

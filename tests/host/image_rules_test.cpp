@@ -1,4 +1,4 @@
-// The splash picture's pixel rules: the kit's alpha form, averaging premultiplied pixels, text drawn in.
+// The splash picture's pixel rules: alpha form, premultiplied averaging, text.
 #include "splash/image_rules.h"
 
 #include <gtest/gtest.h>

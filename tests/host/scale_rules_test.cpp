@@ -1,4 +1,4 @@
-// The splash at a screen scale: the bitmap chosen, the layout, DPI changes, the manifest's declaration.
+// The splash at a screen scale: bitmap chosen, layout, DPI changes, manifest.
 #include "splash/scale_rules.h"
 
 #include <gtest/gtest.h>

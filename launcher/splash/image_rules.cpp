@@ -15,7 +15,10 @@ enum {
     HEADER_GREEN_MASK = 44,
     HEADER_BLUE_MASK = 48,
     HEADER_ALPHA_MASK = 52,
+    COMPRESSION_RGB = 0,
     COMPRESSION_BITFIELDS = 3,
+    HEADER_COLOURS_USED = 32,
+    RGB_BITS = 24,
     ALPHA_BITS = 32,
     CHANNELS = 4,
     FULL = 255,
@@ -52,6 +55,31 @@ SplashPixels splashPixelsOf(const unsigned char *resource, size_t length, int *w
     *height = h;
     *pixelsAt = headerSize;
     return SplashPixelsAlpha;
+}
+
+bool plainBitmapPixels(const unsigned char *resource, size_t length, int *width, int *height,
+                       size_t *pixelsAt)
+{
+    if (length < INFO_HEADER_SIZE)
+        return false;
+    uint32_t headerSize = peRead32(resource);
+    if (headerSize < INFO_HEADER_SIZE || headerSize > length ||
+        peRead16(resource + HEADER_PLANES) != 1 || peRead16(resource + HEADER_BITS) != RGB_BITS ||
+        peRead32(resource + HEADER_COMPRESSION) != COMPRESSION_RGB ||
+        peRead32(resource + HEADER_COLOURS_USED) != 0)
+        return false;
+    int32_t w = (int32_t)peRead32(resource + HEADER_WIDTH);
+    int32_t h = (int32_t)peRead32(resource + HEADER_HEIGHT);
+    int64_t rows = h < 0 ? -(int64_t)h : h;
+    if (w <= 0 || w > MAX_SIDE || rows <= 0 || rows > MAX_SIDE)
+        return false;
+    uint64_t stride = ((uint64_t)w * 3 + 3) & ~(uint64_t)3;
+    if (stride * (uint64_t)rows > length - headerSize)
+        return false;
+    *width = w;
+    *height = h;
+    *pixelsAt = headerSize;
+    return true;
 }
 
 size_t splashScaleWorkSize(int sourceHeight, int targetWidth)

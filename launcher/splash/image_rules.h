@@ -21,6 +21,14 @@ enum SplashPixels {
 SplashPixels splashPixelsOf(const unsigned char *resource, size_t length, int *width, int *height,
                             size_t *pixelsAt);
 
+// Where the pixels of an opaque bitmap of the kit's form lie: a plain
+// (BI_RGB) 24-bit bitmap without a colour table, whose rows (padded to 4
+// bytes) all lie within length. On true, *width, *height (negative:
+// top-down) and *pixelsAt are set; false for any other bitmap, which GDI
+// then loads itself.
+bool plainBitmapPixels(const unsigned char *resource, size_t length, int *width, int *height,
+                       size_t *pixelsAt);
+
 // Scales a premultiplied BGRA image (rows of 4 * width bytes,
 // in the same order in both) to
 // another size by area averaging: every target pixel is the mean of the

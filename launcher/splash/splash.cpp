@@ -158,6 +158,38 @@ static void drawLine(HDC dc, HFONT font, COLORREF colour, int x, int y, const ch
 static void drawOpaqueBitmap(HDC target, HDC reference)
 {
     const SplashGeometry &g = splashState.geometry;
+    // The kit's bitmaps are drawn from the resource's own bytes, which saves
+    // GDI a copy of the picture; any other form is loaded by GDI.
+    size_t length = 0, pixelsAt = 0;
+    const unsigned char *resource = bitmapResource(g.bitmap.index, &length);
+    int width = 0, height = 0;
+    int rows = 0;
+    bool direct = resource && plainBitmapPixels(resource, length, &width, &height, &pixelsAt);
+    if (direct) {
+        rows = height < 0 ? -height : height;
+        // 1:1 the window shows the picture's top left; a window larger than
+        // the picture is left to GDI's own copy, as it always was.
+        direct = !g.bitmap.exact || (g.width <= width && g.height <= rows);
+    }
+    if (direct) {
+        const BITMAPINFO *format = (const BITMAPINFO *)resource;
+        const unsigned char *pixels = resource + pixelsAt;
+        if (g.bitmap.exact) {
+            // A bottom-up picture counts its rows from the bottom.
+            int top = height < 0 ? 0 : rows - g.height;
+            StretchDIBits(target, 0, 0, g.width, g.height, 0, top, g.width, g.height, pixels,
+                          format, DIB_RGB_COLORS, SRCCOPY);
+            return;
+        }
+        int previousMode = SetStretchBltMode(target, HALFTONE);
+        POINT previousOrigin;
+        SetBrushOrgEx(target, 0, 0, &previousOrigin);
+        StretchDIBits(target, 0, 0, g.width, g.height, 0, 0, width, rows, pixels, format,
+                      DIB_RGB_COLORS, SRCCOPY);
+        SetStretchBltMode(target, previousMode);
+        SetBrushOrgEx(target, previousOrigin.x, previousOrigin.y, 0);
+        return;
+    }
     // The image is loaded for each paint and released at once, so only the
     // fonts are held between paints.
     HDC imageDc = CreateCompatibleDC(reference);

@@ -109,6 +109,59 @@ Bytes scaled(const Bytes &source, int sw, int sh, int tw, int th)
     return target;
 }
 
+// A plain bitmap resource: an info header, then padded rows of BGR.
+Bytes plainBitmap(int width, int height, uint32_t bits = 24, uint32_t compression = 0,
+                  uint32_t colours = 0, int cut = 0)
+{
+    int rows = height < 0 ? -height : height;
+    size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
+    Bytes b(40 + stride * rows - cut, 0);
+    put32(b, 0, 40);
+    put32(b, 4, (uint32_t)width);
+    put32(b, 8, (uint32_t)height);
+    b[12] = 1;
+    b[14] = (uint8_t)bits;
+    put32(b, 16, compression);
+    put32(b, 32, colours);
+    return b;
+}
+
+TEST(PlainBitmapPixels, OnlyAWhole24BitBitmapWithoutColourTable)
+{
+    const struct {
+        const char *name;
+        Bytes resource;
+        bool plain;
+    } rows[] = {
+        {"500x339, as the art", plainBitmap(500, 339), true},
+        {"rows padded: 3 pixels, 12 bytes", plainBitmap(3, 2), true},
+        {"top-down", plainBitmap(3, -2), true},
+        {"the last row cut by a byte", plainBitmap(3, 2, 24, 0, 0, 1), false},
+        {"8-bit", plainBitmap(4, 2, 8), false},
+        {"32-bit", plainBitmap(3, 2, 32), false},
+        {"run-length coded", plainBitmap(3, 2, 24, 1), false},
+        {"a colour table", plainBitmap(3, 2, 24, 0, 2), false},
+        {"no rows", plainBitmap(3, 0), false},
+        {"shorter than a header", Bytes(39, 0), false},
+        {"the kit's alpha form", alphaBitmap(3, 2), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        int width = -1, height = -1;
+        size_t at = 0;
+        ASSERT_EQ(plainBitmapPixels(row.resource.data(), row.resource.size(), &width, &height, &at),
+                  row.plain);
+        if (row.plain)
+            EXPECT_EQ(at, 40u);
+    }
+    Bytes topDown = plainBitmap(3, -2);
+    int width = 0, height = 0;
+    size_t at = 0;
+    ASSERT_TRUE(plainBitmapPixels(topDown.data(), topDown.size(), &width, &height, &at));
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, -2);
+}
+
 TEST(ScalePremultiplied, AnEvenColourStaysExactAtEverySize)
 {
     const uint8_t half[4] = {10, 60, 110, 128}; // premultiplied: no channel above alpha

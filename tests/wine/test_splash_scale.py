@@ -9,53 +9,19 @@ import subprocess
 import zlib
 
 import harness
-from cases import SPLASH_CLASS, SplashCase
+from cases import DPI_PER_MONITOR, DPI_SYSTEM, UTF8_ONLY, SplashCase, bmp24
 from config_table import ITEMS
 from harness import REG_DWORD
 
 DESKTOP = r"HKCU\Control Panel\Desktop"
 SCREEN = (1024, 768)
 BASE = (500, 339)
-# As the kit writes [manifest] dpiAware = system and = permonitorv2.
-MANIFEST = (
-    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n'
-    '<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">\r\n'
-    '  <application xmlns="urn:schemas-microsoft-com:asm.v3">\r\n'
-    '    <windowsSettings>\r\n{}'
-    '    </windowsSettings>\r\n  </application>\r\n</assembly>\r\n')
-DPI_SYSTEM = MANIFEST.format(
-    '      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true'
-    '</dpiAware>\r\n')
-DPI_PER_MONITOR = MANIFEST.format(
-    '      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm'
-    '</dpiAware>\r\n'
-    '      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">'
-    'PerMonitorV2</dpiAwareness>\r\n')
-UTF8_ONLY = MANIFEST.format(
-    '      <activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">'
-    'UTF-8</activeCodePage>\r\n')
 NO_TEXT = {ITEMS.STATUS_TEXT: None, ITEMS.VERSION_TEXT: None}
 
 
 def scaled(value, dpi):
     """As the launcher and the kit round: to the nearest, halves up."""
     return (value * dpi + 48) // 96
-
-
-def bmp24(width, height, pixel):
-    """A bottom-up 24-bit BMP file; pixel(x, y) -> (r, g, b), y from the top."""
-    stride = (width * 3 + 3) & ~3
-    rows = []
-    for y in reversed(range(height)):
-        row = bytearray(stride)
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            row[3 * x:3 * x + 3] = bytes((b, g, r))
-        rows.append(bytes(row))
-    pixels = b"".join(rows)
-    return (b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
-            + struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835,
-                          0, 0) + pixels)
 
 
 def bmp32_alpha(width, height, pixel):

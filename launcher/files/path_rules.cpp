@@ -59,3 +59,12 @@ bool replaceFolder(const char *path, const char *folder, const char *replacement
             return false;
     return copyText(out, cap, replacement) && appendText(out, cap, path + n);
 }
+
+AnsiPathChoice chooseAnsiPath(bool longFits, bool shortExists, bool shortFits)
+{
+    if (longFits)
+        return ANSI_PATH_LONG;
+    if (shortExists && shortFits)
+        return ANSI_PATH_SHORT;
+    return ANSI_PATH_UNNAMED;
+}

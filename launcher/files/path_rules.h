@@ -22,3 +22,15 @@ size_t directoryPartLength(const char *path);
 // result does not fit.
 bool replaceFolder(const char *path, const char *folder, const char *replacement, char *out,
                    size_t cap);
+
+// Which text of a path the A functions get while the active code page
+// cannot hold every character of it: its long form when the code page holds
+// it, else its short (8.3) form when there is one and the code page holds
+// that, else the long form with a question mark for each character lacking,
+// which names no file (a best-fit letter could name another one).
+enum AnsiPathChoice {
+    ANSI_PATH_LONG,
+    ANSI_PATH_SHORT,
+    ANSI_PATH_UNNAMED, // the long form with ? marks: no A function finds it
+};
+AnsiPathChoice chooseAnsiPath(bool longFits, bool shortExists, bool shortFits);

@@ -25,22 +25,22 @@ JavaArchitecture javaArchitectureOf(const char *text)
 {
     switch (parseNumber(text)) {
     case 32:
-        return JavaArchitectureX86;
+        return JAVA_ARCHITECTURE_X86;
     case 64:
-        return JavaArchitectureX64;
+        return JAVA_ARCHITECTURE_X64;
     }
     static const struct {
         const char *word;
         JavaArchitecture architecture;
     } words[] = {
-        {"x86", JavaArchitectureX86},
-        {"x64", JavaArchitectureX64},
-        {"arm64", JavaArchitectureArm64},
+        {"x86", JAVA_ARCHITECTURE_X86},
+        {"x64", JAVA_ARCHITECTURE_X64},
+        {"arm64", JAVA_ARCHITECTURE_ARM64},
     };
     for (const auto &w : words)
         if (equalsIgnoringCase(text, w.word))
             return w.architecture;
-    return JavaArchitectureAny;
+    return JAVA_ARCHITECTURE_ANY;
 }
 
 uint32_t peMachine(const unsigned char *data, size_t length)
@@ -57,11 +57,11 @@ uint32_t peMachine(const unsigned char *data, size_t length)
 bool machineFits(uint32_t machine, JavaArchitecture wanted)
 {
     switch (wanted) {
-    case JavaArchitectureX86:
+    case JAVA_ARCHITECTURE_X86:
         return machine == PE_MACHINE_X86;
-    case JavaArchitectureX64:
+    case JAVA_ARCHITECTURE_X64:
         return machine == PE_MACHINE_X64;
-    case JavaArchitectureArm64:
+    case JAVA_ARCHITECTURE_ARM64:
         return machine == PE_MACHINE_ARM64;
     default:
         return true;

@@ -13,10 +13,10 @@ enum { PE_HEADER_READ = PE_HEAD_READ_SIZE };
 
 // What item javaArchitecture asks for.
 enum JavaArchitecture {
-    JavaArchitectureAny, // no item, or a text that names none below
-    JavaArchitectureX86,
-    JavaArchitectureX64,
-    JavaArchitectureArm64,
+    JAVA_ARCHITECTURE_ANY, // no item, or a text that names none below
+    JAVA_ARCHITECTURE_X86,
+    JAVA_ARCHITECTURE_X64,
+    JAVA_ARCHITECTURE_ARM64,
 };
 
 // The machine fields of the file header that the item tells apart.

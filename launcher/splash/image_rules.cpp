@@ -30,31 +30,31 @@ SplashPixels splashPixelsOf(const unsigned char *resource, size_t length, int *w
                             size_t *pixelsAt)
 {
     if (length < INFO_HEADER_SIZE)
-        return SplashPixelsUnusable;
+        return SPLASH_PIXELS_UNUSABLE;
     uint32_t headerSize = peRead32(resource);
     if (headerSize < INFO_HEADER_SIZE || headerSize > length)
-        return SplashPixelsUnusable;
+        return SPLASH_PIXELS_UNUSABLE;
     if (headerSize < V4_HEADER_SIZE || peRead16(resource + HEADER_BITS) != ALPHA_BITS ||
         peRead32(resource + HEADER_COMPRESSION) != COMPRESSION_BITFIELDS ||
         peRead32(resource + HEADER_RED_MASK) != 0x00FF0000u ||
         peRead32(resource + HEADER_GREEN_MASK) != 0x0000FF00u ||
         peRead32(resource + HEADER_BLUE_MASK) != 0x000000FFu ||
         peRead32(resource + HEADER_ALPHA_MASK) != 0xFF000000u)
-        return SplashPixelsOpaque;
+        return SPLASH_PIXELS_OPAQUE;
     int32_t w = (int32_t)peRead32(resource + HEADER_WIDTH);
     int32_t h = (int32_t)peRead32(resource + HEADER_HEIGHT);
     int64_t rows = h < 0 ? -(int64_t)h : h;
     if (peRead16(resource + HEADER_PLANES) != 1 || w <= 0 || w > MAX_SIDE || rows <= 0 ||
         rows > MAX_SIDE)
-        return SplashPixelsUnusable;
+        return SPLASH_PIXELS_UNUSABLE;
     // 32-bit rows need no padding.
     uint64_t bytes = (uint64_t)w * (uint64_t)rows * CHANNELS;
     if (bytes > length - headerSize)
-        return SplashPixelsUnusable;
+        return SPLASH_PIXELS_UNUSABLE;
     *width = w;
     *height = h;
     *pixelsAt = headerSize;
-    return SplashPixelsAlpha;
+    return SPLASH_PIXELS_ALPHA;
 }
 
 bool plainBitmapPixels(const unsigned char *resource, size_t length, int *width, int *height,

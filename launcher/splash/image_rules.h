@@ -7,9 +7,9 @@
 #include <stdint.h>
 
 enum SplashPixels {
-    SplashPixelsUnusable, // no bitmap header the launcher reads
-    SplashPixelsOpaque,   // drawn by GDI as it always was
-    SplashPixelsAlpha,    // 32-bit premultiplied BGRA, shown with per-pixel alpha
+    SPLASH_PIXELS_UNUSABLE, // no bitmap header the launcher reads
+    SPLASH_PIXELS_OPAQUE,   // drawn by GDI as it always was
+    SPLASH_PIXELS_ALPHA,    // 32-bit premultiplied BGRA, shown with per-pixel alpha
 };
 
 // What a bitmap resource holds. Only the kit's own form counts as alpha: a

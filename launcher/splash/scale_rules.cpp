@@ -147,20 +147,20 @@ SplashDpiDeclaration splashDpiDeclarationOf(const char *manifest, size_t length)
             const char *comma = (const char *)memchr(text, ',', n);
             size_t entry = comma ? (size_t)(comma - text) : n;
             if (isWord(text, entry, "permonitorv2") || isWord(text, entry, "permonitor"))
-                return SplashDpiPerMonitor;
+                return SPLASH_DPI_PER_MONITOR;
             if (isWord(text, entry, "system"))
-                return SplashDpiSystem;
+                return SPLASH_DPI_SYSTEM;
             if (isWord(text, entry, "unaware") || !comma)
-                return SplashDpiUndeclared;
+                return SPLASH_DPI_UNDECLARED;
             text = comma + 1;
             n -= entry + 1;
         }
     }
     if (!elementText(manifest, length, "dpiAware", &text, &n))
-        return SplashDpiUndeclared;
+        return SPLASH_DPI_UNDECLARED;
     if (isWord(text, n, "true"))
-        return SplashDpiSystem;
+        return SPLASH_DPI_SYSTEM;
     if (isWord(text, n, "true/pm") || isWord(text, n, "per monitor"))
-        return SplashDpiPerMonitor;
-    return SplashDpiUndeclared;
+        return SPLASH_DPI_PER_MONITOR;
+    return SPLASH_DPI_UNDECLARED;
 }

@@ -72,9 +72,9 @@ bool splashDpiChange(const SplashLayout &layout, unsigned available, int current
 // What the launcher's manifest declares of DPI awareness. Undeclared: the
 // splash is drawn as it always was, at 100 %, whatever the screen.
 enum SplashDpiDeclaration {
-    SplashDpiUndeclared,
-    SplashDpiSystem,     // one scale, the system's, for the whole run
-    SplashDpiPerMonitor, // the monitor's scale, and WM_DPICHANGED
+    SPLASH_DPI_UNDECLARED,
+    SPLASH_DPI_SYSTEM,      // one scale, the system's, for the whole run
+    SPLASH_DPI_PER_MONITOR, // the monitor's scale, and WM_DPICHANGED
 };
 
 // Read from the manifest's text (length bytes, not terminated) as Windows

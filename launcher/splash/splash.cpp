@@ -61,7 +61,7 @@ static SplashDpiDeclaration readDpiDeclaration()
     HGLOBAL loaded = found ? LoadResource(launcherInstance, found) : 0;
     const char *text = loaded ? (const char *)LockResource(loaded) : 0;
     if (!text)
-        return SplashDpiUndeclared;
+        return SPLASH_DPI_UNDECLARED;
     return splashDpiDeclarationOf(text, SizeofResource(launcherInstance, found));
 }
 
@@ -71,7 +71,7 @@ static SplashDpiDeclaration readDpiDeclaration()
 // later; before, the system's is the only one).
 static int startingDpi()
 {
-    if (splashState.declared == SplashDpiPerMonitor) {
+    if (splashState.declared == SPLASH_DPI_PER_MONITOR) {
         GetDpiForMonitorFunction getDpi =
             systemFunctionAs<GetDpiForMonitorFunction>("shcore.dll", "GetDpiForMonitor");
         POINT origin = {0, 0};
@@ -132,7 +132,7 @@ static void applyGeometry(const SplashGeometry &geometry)
     int width, height;
     size_t pixelsAt;
     splashState.layered = resource && splashPixelsOf(resource, length, &width, &height,
-                                                     &pixelsAt) == SplashPixelsAlpha;
+                                                     &pixelsAt) == SPLASH_PIXELS_ALPHA;
     deleteSplashFonts();
     splashState.statusFont =
         createItemFont(geometry.statusFontHeight, ITEM_STATUS_FONT_WEIGHT, ITEM_STATUS_FONT_NAME);
@@ -266,7 +266,7 @@ static void updateLayeredSplash()
     size_t pixelsAt = 0;
     if (!resource || g.width <= 0 || g.height <= 0 ||
         splashPixelsOf(resource, length, &sourceWidth, &sourceHeight, &pixelsAt) !=
-            SplashPixelsAlpha)
+            SPLASH_PIXELS_ALPHA)
         return;
     int sourceRows = sourceHeight < 0 ? -sourceHeight : sourceHeight;
     const uint8_t *source = resource + pixelsAt;
@@ -349,7 +349,7 @@ static void changeDpi(WPARAM wParam, const RECT *suggested)
     const RECT &r = *suggested;
     SplashRect offered = {r.left, r.top, r.right, r.bottom}, placed;
     SplashGeometry geometry;
-    if (splashState.declared != SplashDpiPerMonitor ||
+    if (splashState.declared != SPLASH_DPI_PER_MONITOR ||
         !splashDpiChange(splashState.layout, splashState.available, splashState.geometry.dpi,
                          (uint32_t)wParam, offered, &geometry, &placed))
         return;
@@ -393,7 +393,7 @@ static SplashGeometry startingGeometry()
 
     splashState.declared = readDpiDeclaration();
     int dpi = startingDpi();
-    if (splashState.declared == SplashDpiUndeclared) {
+    if (splashState.declared == SPLASH_DPI_UNDECLARED) {
         splashState.available = 1;
         SplashGeometry g = splashGeometryAt(layout, 1, SPLASH_BASE_DPI);
         g.statusFontHeight = fontHeightAtDpi(layout.statusPoints, dpi);
@@ -433,7 +433,7 @@ static void createSplashWindow()
     // v1; there the call fails and changes nothing).
     SetThreadDpiAwarenessContextFunction setContext = 0;
     HANDLE previousContext = 0;
-    if (splashState.declared == SplashDpiPerMonitor) {
+    if (splashState.declared == SPLASH_DPI_PER_MONITOR) {
         setContext = systemFunctionAs<SetThreadDpiAwarenessContextFunction>(
             "user32.dll", "SetThreadDpiAwarenessContext");
         previousContext = setContext ? setContext(PER_MONITOR_AWARE_V2_CONTEXT) : 0;
@@ -454,7 +454,7 @@ static void createSplashWindow()
     // The monitor the window is on has the last word (Windows 10 1607 and
     // later).
     GetDpiForWindowFunction windowDpi =
-        splashState.declared == SplashDpiPerMonitor
+        splashState.declared == SPLASH_DPI_PER_MONITOR
             ? systemFunctionAs<GetDpiForWindowFunction>("user32.dll", "GetDpiForWindow")
             : 0;
     int dpi = windowDpi && splashState.window ? (int)windowDpi(splashState.window) : 0;

@@ -79,13 +79,13 @@ TEST(JavaArchitecture, TheItemsWordsAndWhatFitsThem)
         const char *text;
         JavaArchitecture architecture;
     } words[] = {
-        {"32", JavaArchitectureX86},      {"64", JavaArchitectureX64},
-        {" 64", JavaArchitectureX64},     {"+32", JavaArchitectureX86},
-        {"x86", JavaArchitectureX86},     {"X64", JavaArchitectureX64},
-        {"arm64", JavaArchitectureArm64}, {"ARM64", JavaArchitectureArm64},
-        {"", JavaArchitectureAny},        {"86", JavaArchitectureAny},
-        {"arm", JavaArchitectureAny},     {"arm64 ", JavaArchitectureAny},
-        {"aarch64", JavaArchitectureAny}, {"x86_64", JavaArchitectureAny},
+        {"32", JAVA_ARCHITECTURE_X86},      {"64", JAVA_ARCHITECTURE_X64},
+        {" 64", JAVA_ARCHITECTURE_X64},     {"+32", JAVA_ARCHITECTURE_X86},
+        {"x86", JAVA_ARCHITECTURE_X86},     {"X64", JAVA_ARCHITECTURE_X64},
+        {"arm64", JAVA_ARCHITECTURE_ARM64}, {"ARM64", JAVA_ARCHITECTURE_ARM64},
+        {"", JAVA_ARCHITECTURE_ANY},        {"86", JAVA_ARCHITECTURE_ANY},
+        {"arm", JAVA_ARCHITECTURE_ANY},     {"arm64 ", JAVA_ARCHITECTURE_ANY},
+        {"aarch64", JAVA_ARCHITECTURE_ANY}, {"x86_64", JAVA_ARCHITECTURE_ANY},
     };
     for (const auto &row : words) {
         SCOPED_TRACE(row.text);
@@ -93,11 +93,11 @@ TEST(JavaArchitecture, TheItemsWordsAndWhatFitsThem)
     }
     const uint32_t machines[] = {PE_MACHINE_X86, PE_MACHINE_X64, PE_MACHINE_ARM64, 0x1C4,
                                  PE_MACHINE_UNREADABLE};
-    const JavaArchitecture wanted[] = {JavaArchitectureX86, JavaArchitectureX64,
-                                       JavaArchitectureArm64};
+    const JavaArchitecture wanted[] = {JAVA_ARCHITECTURE_X86, JAVA_ARCHITECTURE_X64,
+                                       JAVA_ARCHITECTURE_ARM64};
     for (uint32_t machine : machines) {
         SCOPED_TRACE(machine);
-        EXPECT_TRUE(machineFits(machine, JavaArchitectureAny));
+        EXPECT_TRUE(machineFits(machine, JAVA_ARCHITECTURE_ANY));
         for (int i = 0; i < 3; i++)
             EXPECT_EQ(machineFits(machine, wanted[i]), machine == machines[i]) << i;
     }

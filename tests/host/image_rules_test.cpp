@@ -48,18 +48,18 @@ TEST(SplashPixels, OnlyTheKitsAlphaFormCountsAsAlpha)
         Bytes resource;
         SplashPixels kind;
     } rows[] = {
-        {"version 5 header", alphaBitmap(3, 2), SplashPixelsAlpha},
-        {"version 4 header", alphaBitmap(3, 2, 108), SplashPixelsAlpha},
-        {"top-down rows", alphaBitmap(3, -2), SplashPixelsAlpha},
-        {"a plain 32-bit bitmap", alphaBitmap(3, 2, 40, 32, 0), SplashPixelsOpaque},
-        {"a 24-bit bitmap", alphaBitmap(3, 2, 40, 24, 0), SplashPixelsOpaque},
-        {"bit fields in an info header", alphaBitmap(3, 2, 40, 32, 3), SplashPixelsOpaque},
-        {"no alpha mask", alphaBitmap(3, 2, 124, 32, 3, 0), SplashPixelsOpaque},
-        {"V5 without bit fields", alphaBitmap(3, 2, 124, 32, 0), SplashPixelsOpaque},
-        {"empty", Bytes(), SplashPixelsUnusable},
-        {"shorter than a header", Bytes(39, 0), SplashPixelsUnusable},
-        {"zero width", alphaBitmap(0, 2), SplashPixelsUnusable},
-        {"zero height", alphaBitmap(3, 0), SplashPixelsUnusable},
+        {"version 5 header", alphaBitmap(3, 2), SPLASH_PIXELS_ALPHA},
+        {"version 4 header", alphaBitmap(3, 2, 108), SPLASH_PIXELS_ALPHA},
+        {"top-down rows", alphaBitmap(3, -2), SPLASH_PIXELS_ALPHA},
+        {"a plain 32-bit bitmap", alphaBitmap(3, 2, 40, 32, 0), SPLASH_PIXELS_OPAQUE},
+        {"a 24-bit bitmap", alphaBitmap(3, 2, 40, 24, 0), SPLASH_PIXELS_OPAQUE},
+        {"bit fields in an info header", alphaBitmap(3, 2, 40, 32, 3), SPLASH_PIXELS_OPAQUE},
+        {"no alpha mask", alphaBitmap(3, 2, 124, 32, 3, 0), SPLASH_PIXELS_OPAQUE},
+        {"V5 without bit fields", alphaBitmap(3, 2, 124, 32, 0), SPLASH_PIXELS_OPAQUE},
+        {"empty", Bytes(), SPLASH_PIXELS_UNUSABLE},
+        {"shorter than a header", Bytes(39, 0), SPLASH_PIXELS_UNUSABLE},
+        {"zero width", alphaBitmap(0, 2), SPLASH_PIXELS_UNUSABLE},
+        {"zero height", alphaBitmap(3, 0), SPLASH_PIXELS_UNUSABLE},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -67,7 +67,7 @@ TEST(SplashPixels, OnlyTheKitsAlphaFormCountsAsAlpha)
         int width = -1, height = -1;
         size_t at = 0;
         EXPECT_EQ(splashPixelsOf(copy.data(), copy.size(), &width, &height, &at), row.kind);
-        if (row.kind == SplashPixelsAlpha) {
+        if (row.kind == SPLASH_PIXELS_ALPHA) {
             EXPECT_EQ(width, 3);
             EXPECT_EQ(height, copy[11] == 0xFF ? -2 : 2);
             EXPECT_EQ(at, (size_t)(copy[0] | copy[1] << 8));
@@ -78,15 +78,15 @@ TEST(SplashPixels, OnlyTheKitsAlphaFormCountsAsAlpha)
     cut.pop_back();
     int w, h;
     size_t at;
-    EXPECT_EQ(splashPixelsOf(cut.data(), cut.size(), &w, &h, &at), SplashPixelsUnusable);
+    EXPECT_EQ(splashPixelsOf(cut.data(), cut.size(), &w, &h, &at), SPLASH_PIXELS_UNUSABLE);
     // A header larger than the resource, and sizes whose product overflows.
     Bytes lying = alphaBitmap(1, 1);
     put32(lying, 0, 4096);
-    EXPECT_EQ(splashPixelsOf(lying.data(), lying.size(), &w, &h, &at), SplashPixelsUnusable);
+    EXPECT_EQ(splashPixelsOf(lying.data(), lying.size(), &w, &h, &at), SPLASH_PIXELS_UNUSABLE);
     Bytes huge = alphaBitmap(1, 1);
     put32(huge, 4, 0x7FFFFFFF);
     put32(huge, 8, 0x80000000u);
-    EXPECT_EQ(splashPixelsOf(huge.data(), huge.size(), &w, &h, &at), SplashPixelsUnusable);
+    EXPECT_EQ(splashPixelsOf(huge.data(), huge.size(), &w, &h, &at), SPLASH_PIXELS_UNUSABLE);
 }
 
 Bytes image(int width, int height, const uint8_t bgra[4])
@@ -151,8 +151,9 @@ TEST(PlainBitmapPixels, OnlyAWhole24BitBitmapWithoutColourTable)
         size_t at = 0;
         ASSERT_EQ(plainBitmapPixels(row.resource.data(), row.resource.size(), &width, &height, &at),
                   row.plain);
-        if (row.plain)
+        if (row.plain) {
             EXPECT_EQ(at, 40u);
+        }
     }
     Bytes topDown = plainBitmap(3, -2);
     int width = 0, height = 0;

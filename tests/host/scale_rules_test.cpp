@@ -173,26 +173,26 @@ TEST(SplashScale, TheManifestsDeclarationAsWindowsReadsIt)
         std::string manifest;
         SplashDpiDeclaration declared;
     } rows[] = {
-        {ws2005 + "true</dpiAware>\r\n</windowsSettings>", SplashDpiSystem},
+        {ws2005 + "true</dpiAware>\r\n</windowsSettings>", SPLASH_DPI_SYSTEM},
         {ws2005 + "true/pm</dpiAware>\r\n" + ws2016 + "PerMonitorV2</dpiAwareness>",
-         SplashDpiPerMonitor},
-        {"<assembly><activeCodePage>UTF-8</activeCodePage></assembly>", SplashDpiUndeclared},
-        {"", SplashDpiUndeclared},
-        {"<dpiAware>false</dpiAware>", SplashDpiUndeclared},
-        {"<dpiAware> TRUE </dpiAware>", SplashDpiSystem},
-        {"<dpiAware>per monitor</dpiAware>", SplashDpiPerMonitor},
-        {"<dpiAware>truer</dpiAware>", SplashDpiUndeclared},
+         SPLASH_DPI_PER_MONITOR},
+        {"<assembly><activeCodePage>UTF-8</activeCodePage></assembly>", SPLASH_DPI_UNDECLARED},
+        {"", SPLASH_DPI_UNDECLARED},
+        {"<dpiAware>false</dpiAware>", SPLASH_DPI_UNDECLARED},
+        {"<dpiAware> TRUE </dpiAware>", SPLASH_DPI_SYSTEM},
+        {"<dpiAware>per monitor</dpiAware>", SPLASH_DPI_PER_MONITOR},
+        {"<dpiAware>truer</dpiAware>", SPLASH_DPI_UNDECLARED},
         // dpiAwareness decides alone, by the first entry it knows.
-        {"<dpiAware>true</dpiAware><dpiAwareness>unaware</dpiAwareness>", SplashDpiUndeclared},
-        {"<dpiAware>true</dpiAware><dpiAwareness>sideways</dpiAwareness>", SplashDpiUndeclared},
-        {"<dpiAwareness>sideways, System ,permonitor</dpiAwareness>", SplashDpiSystem},
-        {"<dpiAwareness>PerMonitor</dpiAwareness>", SplashDpiPerMonitor},
-        {"<ws:dpiAwareness>permonitorv2</ws:dpiAwareness>", SplashDpiPerMonitor},
+        {"<dpiAware>true</dpiAware><dpiAwareness>unaware</dpiAwareness>", SPLASH_DPI_UNDECLARED},
+        {"<dpiAware>true</dpiAware><dpiAwareness>sideways</dpiAwareness>", SPLASH_DPI_UNDECLARED},
+        {"<dpiAwareness>sideways, System ,permonitor</dpiAwareness>", SPLASH_DPI_SYSTEM},
+        {"<dpiAwareness>PerMonitor</dpiAwareness>", SPLASH_DPI_PER_MONITOR},
+        {"<ws:dpiAwareness>permonitorv2</ws:dpiAwareness>", SPLASH_DPI_PER_MONITOR},
         // Other elements, and cut ones, declare nothing.
-        {"<dpiAwareX>true</dpiAwareX>", SplashDpiUndeclared},
-        {"<dpiAware/>", SplashDpiUndeclared},
-        {"<dpiAware>true", SplashDpiUndeclared},
-        {"<dpiAware", SplashDpiUndeclared},
+        {"<dpiAwareX>true</dpiAwareX>", SPLASH_DPI_UNDECLARED},
+        {"<dpiAware/>", SPLASH_DPI_UNDECLARED},
+        {"<dpiAware>true", SPLASH_DPI_UNDECLARED},
+        {"<dpiAware", SPLASH_DPI_UNDECLARED},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.manifest);
@@ -200,7 +200,7 @@ TEST(SplashScale, TheManifestsDeclarationAsWindowsReadsIt)
     }
     // The length bounds the read: what lies past it is not seen.
     const std::string cut = "<dpiAware>true</dpiAware>";
-    EXPECT_EQ(splashDpiDeclarationOf(cut.data(), 12), SplashDpiUndeclared);
+    EXPECT_EQ(splashDpiDeclarationOf(cut.data(), 12), SPLASH_DPI_UNDECLARED);
 }
 
 } // namespace

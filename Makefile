@@ -15,7 +15,7 @@ CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake 
               else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
 
 .PHONY: all deps win tools kit java host check host-check java-check fuzz-smoke fuzz wine-check \
-        kit-parity format-check demo bench clean
+        kit-parity format-check docs docs-check demo bench clean
 
 all: win kit java
 
@@ -88,11 +88,21 @@ kit-parity: win kit java
 format-check:
 	git ls-files -co --exclude-standard -- '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
+# The users' reference of items and messages is made from the table; the
+# check fails while the committed one differs (`make docs` writes it).
+REFERENCE := docs/user/items.md
+
+docs:
+	python3 tools/config_table.py --reference $(REFERENCE)
+
+docs-check:
+	python3 tools/config_table.py --check-reference $(REFERENCE)
+
 check:
 	@began=$$(date +%s); rm -rf build/kit-corpus; \
 	export STRIX_KIT_CORPUS=$(CURDIR)/build/kit-corpus STRIX_KIT_CORPUS_DIST=$(CURDIR)/dist; \
-	$(MAKE) deps && $(MAKE) format-check && $(MAKE) host-check && $(MAKE) java-check && $(MAKE) fuzz-smoke && \
-	$(MAKE) wine-check && $(MAKE) kit-parity; status=$$?; \
+	$(MAKE) deps && $(MAKE) format-check && $(MAKE) docs-check && $(MAKE) host-check && $(MAKE) java-check && \
+	$(MAKE) fuzz-smoke && $(MAKE) wine-check && $(MAKE) kit-parity; status=$$?; \
 	echo "make check: $$(( $$(date +%s) - began )) s wall time, $$([ $$status -eq 0 ] && echo passed || echo FAILED)"; \
 	exit $$status
 

@@ -59,7 +59,7 @@ static void runMainSequence(int showCommand, const char *argumentTail, Outcome *
         endWith(ended, OUTCOME_ALREADY_RUNNING);
         return;
     }
-    if (!consoleBuild && readNumberItem(ITEM_SHOW_SPLASH) != 0)
+    if (!consoleBuild && readFlagItem(ITEM_SHOW_SPLASH))
         showSplashWindow(showCommand);
 
     jvmLocation.source = findJvm(&jvmLocation);
@@ -121,5 +121,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // The C runtime's own argument does not skip blanks ahead of the program
     // name, so the tail is taken from the command line itself.
     runMainSequence(startupShowCommand(), argumentTailOf(GetCommandLineA()), &outcome);
-    endLauncher(outcome, consoleBuild || readNumberItem(ITEM_WAIT_FOR_JAVA) != 0);
+    endLauncher(outcome, consoleBuild || readFlagItem(ITEM_WAIT_FOR_JAVA));
 }

@@ -141,7 +141,7 @@ static bool appendOptionsFileItem(TextBuilder *line, Outcome *outcome)
 // of the line; a path the system does not give is a fault of its own.
 static bool appendExePathProperty(TextBuilder *line, Outcome *outcome)
 {
-    if (readNumberItem(ITEM_EXE_PATH_PROPERTY) == 0)
+    if (!readFlagItem(ITEM_EXE_PATH_PROPERTY))
         return true;
     char path[PATH_CAPACITY];
     DWORD length = GetModuleFileNameA(0, path, sizeof path);
@@ -170,7 +170,7 @@ bool buildJavaCommandLine(char *commandLine, size_t capacity, const char *execut
         return false;
 
     const char *applicationPart = argumentTail;
-    if (readNumberItem(ITEM_ALLOW_VM_PASSTHROUGH) != 0 &&
+    if (readFlagItem(ITEM_ALLOW_VM_PASSTHROUGH) &&
         !routeVmArguments(&line, argumentTail, &applicationPart))
         return endWith(outcome, OUTCOME_WRONG_PARAMETERS);
 

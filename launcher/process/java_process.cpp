@@ -47,7 +47,7 @@ static bool openConfiguredFile(UINT flagItem, UINT nameItem, char *path, size_t 
                                Outcome *outcome)
 {
     *handle = 0;
-    if (readNumberItem(flagItem) == 0)
+    if (!readFlagItem(flagItem))
         return true;
     char name[PATH_CAPACITY];
     readTextItem(nameItem, name, sizeof name);
@@ -57,7 +57,7 @@ static bool openConfiguredFile(UINT flagItem, UINT nameItem, char *path, size_t 
 static bool openOutputRedirection(Outcome *outcome)
 {
     char stdoutPath[PATH_CAPACITY];
-    outputRedirection.errorLogWanted = readNumberItem(ITEM_SHOW_ERROR_LOG) != 0;
+    outputRedirection.errorLogWanted = readFlagItem(ITEM_SHOW_ERROR_LOG);
     // Standard error first, so its file exists before the other one.
     return openConfiguredFile(ITEM_REDIRECT_STDERR, ITEM_STDERR_FILE, outputRedirection.stderrPath,
                               sizeof outputRedirection.stderrPath, &outputRedirection.stderrHandle,

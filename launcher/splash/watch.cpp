@@ -208,12 +208,12 @@ void claimCommFile(const char *commFilePath)
 bool startStartupWatch(const char *commFilePath, Outcome *outcome)
 {
     claimCommFile(commFilePath);
-    startupWatch.exitOnAppWindow = readNumberItem(ITEM_EXIT_ON_APP_WINDOW) != 0;
+    startupWatch.exitOnAppWindow = readFlagItem(ITEM_EXIT_ON_APP_WINDOW);
     int timeout = readNumberItem(ITEM_SPLASH_TIMEOUT);
     if (timeout > MAX_SPLASH_TIMEOUT_SECONDS)
         timeout = MAX_SPLASH_TIMEOUT_SECONDS;
     startupWatch.timeoutMs = timeout > 0 ? (DWORD)timeout * 1000 : 0;
-    startupWatch.timeoutIsError = readNumberItem(ITEM_SPLASH_TIMEOUT_ERROR) != 0;
+    startupWatch.timeoutIsError = readFlagItem(ITEM_SPLASH_TIMEOUT_ERROR);
     startupWatch.startedAt = GetTickCount();
     startupWatch.timerId = SetTimer(0, WATCH_TIMER_REQUEST, WATCH_PERIOD_MS, onWatchTick);
     // Without ticks nothing would ever end the launcher.

@@ -207,6 +207,13 @@ void claimCommFile(const char *commFilePath)
 
 bool startStartupWatch(const char *commFilePath, Outcome *outcome)
 {
+    // A restart watches its new Java process from nothing.
+    startupWatch.comm.received = 0;
+    startupWatch.comm.parsePosition = 0;
+    startupWatch.checkedSize = 0;
+    startupWatch.checking = false;
+    startupWatch.ended = false;
+    goOn(&startupWatch.outcome);
     claimCommFile(commFilePath);
     startupWatch.exitOnAppWindow = readFlagItem(ITEM_EXIT_ON_APP_WINDOW);
     int timeout = readNumberItem(ITEM_SPLASH_TIMEOUT);

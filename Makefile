@@ -70,6 +70,7 @@ windows-kit: java
 # and unsigned; dist/strix-kit finds Java and passes everything through.
 java-check: java
 	java/build.sh test
+	kit/build.sh test
 	tests/kit/single_file_java.sh
 	tests/kit/strix_kit_script.sh dist/strix-kit
 

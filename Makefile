@@ -14,8 +14,8 @@ WINE_JOBS  := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake --build $(1); \
               else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
 
-.PHONY: all deps win tools kit java host check host-check java-check fuzz-smoke fuzz wine-check \
-        format-check demo bench clean
+.PHONY: all deps win tools kit java host check host-check java-check buildtools-check fuzz-smoke fuzz \
+        wine-check format-check demo bench clean
 
 all: win kit
 
@@ -42,14 +42,21 @@ kit: $(KIT_BUILD)/CMakeCache.txt
 	+@$(call CMAKE_BUILD,$(KIT_BUILD))
 
 # The splash library for Java applications: build/java/strix-splash.jar.
+# Then the build-tool entry points (the Maven plugin, the Ant task, the
+# Gradle task type), installed with the kit's library into build/m2.
 java:
 	java/build.sh
+	buildtools/build.sh
 
 # With the Java library's tests, the JDK reads a launcher holding a jar, signed
 # and unsigned.
 java-check: win kit
 	java/build.sh test
 	tests/kit/single_file_java.sh
+
+# Maven, Ant and Gradle build the consumer projects of examples/, offline.
+buildtools-check: java kit
+	python3 tests/buildtools/run.py
 
 $(HOST_BUILD)/CMakeCache.txt:
 	cmake -S tests/host -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug
@@ -79,7 +86,8 @@ format-check:
 
 check:
 	@began=$$(date +%s); \
-	$(MAKE) deps && $(MAKE) format-check && $(MAKE) host-check && $(MAKE) java-check && $(MAKE) fuzz-smoke && \
+	$(MAKE) deps && $(MAKE) format-check && $(MAKE) host-check && $(MAKE) java-check && \
+	$(MAKE) buildtools-check && $(MAKE) fuzz-smoke && \
 	$(MAKE) wine-check; status=$$?; \
 	echo "make check: $$(( $$(date +%s) - began )) s wall time, $$([ $$status -eq 0 ] && echo passed || echo FAILED)"; \
 	exit $$status

@@ -16,6 +16,7 @@ final class IniFilter {
     private static final String OPEN = "${";
     private static final char CLOSE = '}';
     private static final String PROJECT = "project.";
+    private static final String BYTE_ORDER_MARK = "\uFEFF";
 
     /** A line that cannot be filled in, numbered from 1 as the kit numbers it. */
     static final class Problem {
@@ -88,13 +89,20 @@ final class IniFilter {
         return new Outcome(out.toString(), problems);
     }
 
-    /** Where the value of a key line begins, or -1 for any other line. */
+    /**
+     * Where the value of a key line begins, or -1 for any other line. Blanks
+     * are spaces and tabs, as for the kit; the first line may begin with a
+     * byte-order mark.
+     */
     private static int valueStart(String line) {
-        String head = line.stripLeading();
-        if (head.isEmpty() || head.charAt(0) == ';' || head.charAt(0) == '#' || head.charAt(0) == '[') {
+        int at = line.startsWith(BYTE_ORDER_MARK) ? 1 : 0;
+        while (at < line.length() && (line.charAt(at) == ' ' || line.charAt(at) == '\t')) {
+            at++;
+        }
+        if (at == line.length() || line.charAt(at) == ';' || line.charAt(at) == '#' || line.charAt(at) == '[') {
             return -1;
         }
-        int equals = line.indexOf('=');
+        int equals = line.indexOf('=', at);
         return equals < 0 ? -1 : equals + 1;
     }
 

@@ -42,6 +42,8 @@ class IniFilterTest {
             {"[${nothing}]", "[${nothing}]"},
             {"no value ${nothing}", "no value ${nothing}"},
             {"", ""},
+            {"\uFEFF; ${nothing}\nb = ${vendor}", "\uFEFF; ${nothing}\nb = Harbor & Sons"},
+            {"\uFEFFa = ${vendor}", "\uFEFFa = Harbor & Sons"},
             // Line ends stay as they were, the last line's absence of one too.
             {"[version]\r\nproductVersion = ${project.version}\r\n", "[version]\r\nproductVersion = 2.1.0\r\n"},
             {"a = $1 $ {x} $", "a = $1 $ {x} $"},

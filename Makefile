@@ -15,7 +15,7 @@ CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake 
               else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
 
 .PHONY: all deps win tools kit java host check host-check java-check buildtools-check fuzz-smoke fuzz \
-        wine-check format-check demo bench clean
+        wine-check format-check docs docs-check demo bench clean
 
 all: win kit
 
@@ -84,9 +84,19 @@ wine-check: win kit tools
 format-check:
 	git ls-files -co --exclude-standard -- '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
+# The users' reference of items and messages is made from the table; the
+# check fails while the committed one differs (`make docs` writes it).
+REFERENCE := docs/user/items.md
+
+docs:
+	python3 tools/config_table.py --reference $(REFERENCE)
+
+docs-check:
+	python3 tools/config_table.py --check-reference $(REFERENCE)
+
 check:
 	@began=$$(date +%s); \
-	$(MAKE) deps && $(MAKE) format-check && $(MAKE) host-check && $(MAKE) java-check && \
+	$(MAKE) deps && $(MAKE) format-check && $(MAKE) docs-check && $(MAKE) host-check && $(MAKE) java-check && \
 	$(MAKE) buildtools-check && $(MAKE) fuzz-smoke && \
 	$(MAKE) wine-check; status=$$?; \
 	echo "make check: $$(( $$(date +%s) - began )) s wall time, $$([ $$status -eq 0 ] && echo passed || echo FAILED)"; \

@@ -104,6 +104,25 @@ def maven():
                  "fileDescription = Hello, the Maven example"):
         check(line in info, f"the version information holds '{line}' (project and user properties)", info)
 
+    folder = consumer("maven", "maven-signed")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem",
+                    "-out", "cert.pem", "-days", "2", "-subj", "/CN=strix build-tool check"],
+                   cwd=folder, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    sign = ["osslsigncode", "sign", "-certs", "cert.pem", "-key", "key.pem", "-n", "Hello",
+            "-in", "{in}", "-out", "{out}"]
+    pom = folder / "pom.xml"
+    pom.write_text(pom.read_text().replace(
+        "<ini>app.ini</ini>",
+        "<ini>app.ini</ini>\n<signCommand>" + "".join(f"<arg>{a}</arg>" for a in sign) + "</signCommand>"))
+    exe = folder / "target" / "hello-1.2.0.exe"
+    rc, out = build("maven package, signed", MAVEN + ["package"], folder)
+    verified = subprocess.run(["osslsigncode", "verify", "-CAfile", "cert.pem", str(exe)], cwd=folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+    check(rc == 0 and "Signature verification: ok" in verified,
+          "with signCommand the launcher is signed as strix-kit sign signs it", out + verified)
+    ok, said = runs_the_jar(exe)
+    check(ok, "and its jar still runs", said)
+
     folder = consumer("maven", "maven-wrong")
     line = spoil(folder / "app.ini")
     rc, out = build("maven package, wrong INI", MAVEN + ["package"], folder)

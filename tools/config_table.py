@@ -25,7 +25,7 @@ from types import SimpleNamespace
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher", "base",
                      "config_items.txt")
-KINDS = ("text", "flag", "number", "colour", "face", "path", "list", "version", "url")
+KINDS = ("text", "exact", "flag", "number", "colour", "face", "path", "list", "version", "url")
 
 # The description comes last, so code that unpacks the first fields keeps working.
 Item = namedtuple("Item", "id name key kind capacity description")
@@ -33,7 +33,9 @@ Message = namedtuple("Message", "id name key text description")
 
 # What a value of each kind is, for the reference.
 KIND_NOTES = {
-    "text": "any text",
+    "text": "any text, only shown: a longer one is cut to its buffer",
+    "exact": "any text, used as written (a class name, arguments, a name): a longer one than "
+             "its buffer refuses the start (1013, code 8)",
     "flag": "an integer: `0` off, anything else on (148 only when exactly `1`)",
     "number": "an integer",
     "colour": "`R,G,B`: exactly three numbers 0..255 separated by commas",
@@ -42,7 +44,8 @@ KIND_NOTES = {
     "list": "entries, each ended by `;`",
     "version": "a version such as `1.4`, `1.4.1_02` or `17.0.2`",
     "url": "a web address: `http://` or `https://` (the scheme in any case), with no "
-           "blanks, control characters or double quotes",
+           "blanks, control characters or double quotes; a longer one than its buffer refuses "
+           "the start (1013, code 8)",
 }
 
 _ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"'}

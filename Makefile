@@ -41,12 +41,18 @@ $(KIT_BUILD)/CMakeCache.txt:
 kit: $(KIT_BUILD)/CMakeCache.txt
 	+@$(call CMAKE_BUILD,$(KIT_BUILD))
 
+# The build-tool entry points wrap the kit's Java library,
+# build/java/strix-kit.jar, which kit/build.sh makes; a tree without it
+# skips them, saying so, rather than failing or passing in silence.
+KIT_JAVA := $(wildcard kit/build.sh)
+BUILDTOOLS_SKIPPED := @echo "build tools SKIPPED: build/java/strix-kit.jar cannot be built in this tree (no kit/build.sh): no Maven plugin, Ant task or Gradle task type is built or checked"
+
 # The splash library for Java applications: build/java/strix-splash.jar.
 # Then the build-tool entry points (the Maven plugin, the Ant task, the
 # Gradle task type), installed with the kit's library into build/m2.
 java:
 	java/build.sh
-	buildtools/build.sh
+	$(if $(KIT_JAVA),buildtools/build.sh,$(BUILDTOOLS_SKIPPED))
 
 # With the Java library's tests, the JDK reads a launcher holding a jar, signed
 # and unsigned.
@@ -55,8 +61,8 @@ java-check: win kit
 	tests/kit/single_file_java.sh
 
 # Maven, Ant and Gradle build the consumer projects of examples/, offline.
-buildtools-check: java kit
-	python3 tests/buildtools/run.py
+buildtools-check: win java
+	$(if $(KIT_JAVA),python3 tests/buildtools/run.py,$(BUILDTOOLS_SKIPPED))
 
 $(HOST_BUILD)/CMakeCache.txt:
 	cmake -S tests/host -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug

@@ -14,10 +14,10 @@ WINE_JOBS  := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake --build $(1); \
               else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
 
-.PHONY: all deps win tools kit java host check host-check java-check buildtools-check fuzz-smoke fuzz \
-        wine-check format-check docs docs-check demo bench clean
+.PHONY: all deps win tools kit java windows-kit host check host-check java-check buildtools-check \
+        fuzz-smoke fuzz wine-check format-check docs docs-check demo bench clean
 
-all: win kit
+all: win kit java windows-kit
 
 deps:
 	@tools/install-deps.sh
@@ -34,35 +34,43 @@ win: $(WIN_BUILD)/CMakeCache.txt
 tools: win
 	+@$(call CMAKE_BUILD,$(WIN_BUILD) --target test_tools)
 
-# The kit runs where the launcher is made, so it is built for this machine.
+# The native kit, built for this machine and kept in build/kit beside the Java
+# kit until that one has shown it makes the same files. The links give it the
+# bases it builds from without --base.
 $(KIT_BUILD)/CMakeCache.txt:
 	cmake -S kit -B $(KIT_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel
 
 kit: $(KIT_BUILD)/CMakeCache.txt
 	+@$(call CMAKE_BUILD,$(KIT_BUILD))
+	@ln -sf ../../dist/launcher.exe ../../dist/launcher-console.exe $(KIT_BUILD)/
 
-# The build-tool entry points wrap the kit's Java library,
-# build/java/strix-kit.jar, which kit/build.sh makes; a tree without it
-# skips them, saying so, rather than failing or passing in silence.
-KIT_JAVA := $(wildcard kit/build.sh)
-BUILDTOOLS_SKIPPED := @echo "build tools SKIPPED: build/java/strix-kit.jar cannot be built in this tree (no kit/build.sh): no Maven plugin, Ant task or Gradle task type is built or checked"
-
-# The splash library for Java applications: build/java/strix-splash.jar.
-# Then the build-tool entry points (the Maven plugin, the Ant task, the
-# Gradle task type), installed with the kit's library into build/m2.
-java:
+# The splash library for Java applications (build/java/strix-splash.jar) and the
+# kit (build/java/strix-kit.jar, the cross-built launchers inside as its bases),
+# copied to dist/ beside dist/strix-kit, the script that runs it. Then the
+# build-tool entry points around the kit's library (the Maven plugin, the Ant
+# task, the Gradle task type), installed with it into build/m2.
+java: win
 	java/build.sh
-	$(if $(KIT_JAVA),buildtools/build.sh,$(BUILDTOOLS_SKIPPED))
+	kit/build.sh
+	cp kit/strix-kit.sh dist/strix-kit
+	chmod 755 dist/strix-kit
+	buildtools/build.sh
+
+# The kit for Windows, made by the kit: the console launcher with the kit's jar inside.
+windows-kit: java
+	@mkdir -p dist/windows
+	java -jar build/java/strix-kit.jar build kit/windows/strix-kit.ini -o dist/windows/strix-kit.exe
 
 # With the Java library's tests, the JDK reads a launcher holding a jar, signed
-# and unsigned.
-java-check: win kit
+# and unsigned; dist/strix-kit finds Java and passes everything through.
+java-check: java
 	java/build.sh test
 	tests/kit/single_file_java.sh
+	tests/kit/strix_kit_script.sh dist/strix-kit
 
 # Maven, Ant and Gradle build the consumer projects of examples/, offline.
-buildtools-check: win java
-	$(if $(KIT_JAVA),python3 tests/buildtools/run.py,$(BUILDTOOLS_SKIPPED))
+buildtools-check: java
+	python3 tests/buildtools/run.py
 
 $(HOST_BUILD)/CMakeCache.txt:
 	cmake -S tests/host -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug
@@ -83,7 +91,7 @@ fuzz:
 
 # In parallel workers, each with a Wine prefix and a display of its own;
 # K=pattern runs a subset, JOBS=n sets the number of workers.
-wine-check: win kit tools
+wine-check: win windows-kit tools
 	python3 tests/wine/run.py $(WINE_JOBS) $(if $(K),-k $(K))
 
 # Every C and C++ file of the tree as .clang-format has it.
@@ -111,7 +119,7 @@ check:
 demo: deps win tools
 	python3 tools/demo.py
 
-bench: deps win tools
+bench: deps win tools kit windows-kit
 	python3 tools/bench.py
 
 clean:

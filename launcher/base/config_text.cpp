@@ -1,3 +1,4 @@
+// The text rules of items and messages: numbers, colours, placeholders.
 #include "base/config_text.h"
 
 #include "base/text.h"

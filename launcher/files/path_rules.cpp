@@ -1,3 +1,4 @@
+// The path text rules of files/path_rules.h.
 #include "files/path_rules.h"
 
 #include "base/text.h"

@@ -1,3 +1,4 @@
+// Configured paths made canonical, and the probe of whether one exists.
 #include "files/paths.h"
 
 #include <string.h>

@@ -1,3 +1,4 @@
+// The launcher's own file: its path, and whether an archive follows its image.
 #include "files/self_file.h"
 
 #include <windows.h>

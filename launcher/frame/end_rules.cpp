@@ -96,11 +96,11 @@ EndPlan planEnd(const Outcome &outcome, bool waitForJava)
 OutcomeKind notStartedOutcome(JvmSource source)
 {
     switch (source) {
-    case OnSearchPath:
+    case JVM_ON_SEARCH_PATH:
         return OUTCOME_PATH_JAVA_DAMAGED;
-    case Directory:
+    case JVM_IN_DIRECTORY:
         return OUTCOME_DIRECTORY_JAVA_DAMAGED;
-    case EnvironmentVariable:
+    case JVM_FROM_VARIABLE:
         return OUTCOME_VARIABLE_JAVA_BROKEN;
     default:
         return OUTCOME_JAVA_NOT_STARTED;

@@ -9,6 +9,7 @@
 #include "base/exit_cleanups.h"
 #include "base/outcome.h"
 #include "base/text.h"
+#include "files/pending_files.h"
 #include "files/tempfiles.h"
 #include "frame/end_rules.h"
 #include "frame/ends.h"
@@ -134,7 +135,7 @@ static void runMainSequence(int showCommand, const char *argumentTail, Outcome *
         showSplashWindow(showCommand);
 
     jvmLocation.source = findJvm(&jvmLocation);
-    if (jvmLocation.source == NotFound) {
+    if (jvmLocation.source == JVM_NOT_FOUND) {
         endWith(ended, OUTCOME_NO_JAVA);
         return;
     }
@@ -206,8 +207,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // Every end stops the watch, its file deleted or recorded, so nothing of
     // the start is left behind. A message shows without the splash; at the
     // orderly end the window simply goes with the process.
-    registerExitCleanup(stopStartupWatch, AT_EVERY_END);
-    registerExitCleanup(hideSplashWindow, BEFORE_A_MESSAGE);
+    registerExitCleanup(stopStartupWatch, EXIT_CLEANUP_AT_EVERY_END);
+    registerExitCleanup(hideSplashWindow, EXIT_CLEANUP_BEFORE_A_MESSAGE);
     // Only a manifest can make the code page UTF-8, and it holds for the whole run.
     setTextIsUtf8(GetACP() == CP_UTF8);
     purgePendingFiles();

@@ -68,7 +68,7 @@ static bool appendOptionValue(TextBuilder *out, const char *name, size_t n, void
     char terminated[PATH_CAPACITY];
     if (!copyTextN(terminated, sizeof terminated, name, n))
         return false;
-    DWORD length = readEnvironmentVariable(terminated, value, sizeof value);
+    size_t length = readEnvironmentVariable(terminated, value, sizeof value);
     if (length == 0)
         return false;
     if (length >= sizeof value) {
@@ -83,11 +83,11 @@ static bool appendOptionValue(TextBuilder *out, const char *name, size_t n, void
 static InternalError optionsFileError(OptionsFileResult result)
 {
     switch (result) {
-    case OptionsFileTooLong:
+    case OPTIONS_FILE_TOO_LONG:
         return INTERNAL_OPTIONS_FILE_TOO_LONG;
-    case OptionsLineTooLong:
+    case OPTIONS_LINE_TOO_LONG:
         return INTERNAL_OPTIONS_LINE_TOO_LONG;
-    case OptionsQuote:
+    case OPTIONS_QUOTE:
         return INTERNAL_OPTIONS_QUOTE;
     default:
         return INTERNAL_OPTIONS_FILE_UNREADABLE;
@@ -131,7 +131,7 @@ static bool appendOptionsFileItem(TextBuilder *line, Outcome *outcome)
     static char option[JAVA_COMMAND_LINE_CAPACITY];
     OptionsFileResult result =
         appendOptionsFile(line, text, length, appendOptionValue, 0, option, sizeof option);
-    if (result != OptionsAppended)
+    if (result != OPTIONS_APPENDED)
         return endWithInternalError(outcome, optionsFileError(result));
     return true;
 }

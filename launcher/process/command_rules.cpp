@@ -1,3 +1,4 @@
+// The -J routing, the classpath join and the launcher's placeholders.
 #include "process/command_rules.h"
 
 #include <string.h>

@@ -1,3 +1,4 @@
+// The rules of the VM options file (item vmOptionsFile).
 #include "process/options_rules.h"
 
 #include <string.h>
@@ -57,9 +58,9 @@ static void appendQuoted(TextBuilder *line, const char *option, size_t n)
 static OptionsFileResult checkFile(const char *text, size_t length)
 {
     if (length > OPTIONS_FILE_LIMIT)
-        return OptionsFileTooLong;
+        return OPTIONS_FILE_TOO_LONG;
     if (memchr(text, 0, length))
-        return OptionsNotText;
+        return OPTIONS_NOT_TEXT;
     size_t start = 0;
     while (start < length) {
         const char *newline = findCharN(text + start, length - start, '\n');
@@ -68,10 +69,10 @@ static OptionsFileResult checkFile(const char *text, size_t length)
         if (lineLength > 0 && text[end - 1] == '\r')
             lineLength--;
         if (lineLength > OPTIONS_LINE_LIMIT)
-            return OptionsLineTooLong;
+            return OPTIONS_LINE_TOO_LONG;
         start = end + 1;
     }
-    return OptionsAppended;
+    return OPTIONS_APPENDED;
 }
 
 OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t length,
@@ -79,7 +80,7 @@ OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t 
                                     size_t scratchCapacity)
 {
     OptionsFileResult checked = checkFile(text, length);
-    if (checked != OptionsAppended)
+    if (checked != OPTIONS_APPENDED)
         return checked;
     size_t start = 0;
     if (length >= 3 && memcmp(text, byteOrderMark, 3) == 0)
@@ -106,7 +107,7 @@ OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t 
             continue;
         }
         if (findCharN(option.text, option.length, '"'))
-            return OptionsQuote;
+            return OPTIONS_QUOTE;
         // A variable set to nothing leaves nothing to pass.
         if (option.length == 0)
             continue;
@@ -117,5 +118,5 @@ OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t 
         else
             builderAppendN(line, option.text, option.length);
     }
-    return OptionsAppended;
+    return OPTIONS_APPENDED;
 }

@@ -10,11 +10,11 @@ enum {
 };
 
 enum OptionsFileResult {
-    OptionsAppended,    // every option is on the line (which may have overflowed)
-    OptionsNotText,     // a zero byte: not a text file (UTF-16, for one)
-    OptionsFileTooLong, // more than OPTIONS_FILE_LIMIT bytes
-    OptionsLineTooLong, // a line of more than OPTIONS_LINE_LIMIT characters
-    OptionsQuote,       // an option holds a double quote once replaced
+    OPTIONS_APPENDED,      // every option is on the line (which may have overflowed)
+    OPTIONS_NOT_TEXT,      // a zero byte: not a text file (UTF-16, for one)
+    OPTIONS_FILE_TOO_LONG, // more than OPTIONS_FILE_LIMIT bytes
+    OPTIONS_LINE_TOO_LONG, // a line of more than OPTIONS_LINE_LIMIT characters
+    OPTIONS_QUOTE,         // an option holds a double quote once replaced
 };
 
 // Appends the value of the variable name (length n) to out; false when the

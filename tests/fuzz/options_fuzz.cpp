@@ -60,9 +60,9 @@ std::string expand(const std::string &line)
 Expected readDirectly(const std::string &file)
 {
     if (file.size() > OPTIONS_FILE_LIMIT)
-        return {OptionsFileTooLong, ""};
+        return {OPTIONS_FILE_TOO_LONG, ""};
     if (file.find('\0') != std::string::npos)
-        return {OptionsNotText, ""};
+        return {OPTIONS_NOT_TEXT, ""};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < file.size()) {
@@ -73,7 +73,7 @@ Expected readDirectly(const std::string &file)
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.size() > OPTIONS_LINE_LIMIT)
-            return {OptionsLineTooLong, ""};
+            return {OPTIONS_LINE_TOO_LONG, ""};
         lines.push_back(line);
         start = end + 1;
     }
@@ -87,7 +87,7 @@ Expected readDirectly(const std::string &file)
         line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
         std::string option = expand(line);
         if (option.find('"') != std::string::npos)
-            return {OptionsQuote, out};
+            return {OPTIONS_QUOTE, out};
         if (option.empty())
             continue;
         if (option.find_first_of(" \t") == std::string::npos) {
@@ -97,7 +97,7 @@ Expected readDirectly(const std::string &file)
         size_t trailing = option.size() - (option.find_last_not_of('\\') + 1);
         out += " \"" + option + std::string(trailing, '\\') + "\"";
     }
-    return {OptionsAppended, out};
+    return {OPTIONS_APPENDED, out};
 }
 
 void checkOptions(const uint8_t *data, size_t size)
@@ -121,9 +121,9 @@ void checkOptions(const uint8_t *data, size_t size)
         FUZZ_CHECK(result == expected.result);
         FUZZ_CHECK(line.terminated() && builder.length < capacity);
         const std::string got(line.get(), builder.length);
-        if (result != OptionsAppended && result != OptionsQuote)
+        if (result != OPTIONS_APPENDED && result != OPTIONS_QUOTE)
             FUZZ_CHECK(got.empty());
-        if (result != OptionsAppended)
+        if (result != OPTIONS_APPENDED)
             continue;
         FUZZ_CHECK(got == expected.line.substr(0, capacity - 1));
         FUZZ_CHECK(builder.overflow == (expected.line.size() > capacity - 1));

@@ -1,3 +1,4 @@
+// The -J routing, the classpath entries and join, the launcher's placeholders.
 #include "process/command_rules.h"
 
 #include "guarded_buffer.h"

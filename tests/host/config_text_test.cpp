@@ -1,3 +1,4 @@
+// Numbers, colours and placeholders of item texts; the command line's tail.
 #include "base/config_text.h"
 #include "base/text.h"
 

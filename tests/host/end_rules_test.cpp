@@ -165,10 +165,10 @@ TEST(EndRulesTest, RuntimeThatDidNotStartIsNamedByWhereItWasFound)
         JvmSource source;
         unsigned messageId;
     } cases[] = {
-        {OnSearchPath, MSG_PATH_JVM_DAMAGED},
-        {Directory, MSG_DIRECTORY_JVM_DAMAGED},
-        {EnvironmentVariable, MSG_ENV_JVM_BROKEN},
-        {Registry, MSG_JVM_NOT_STARTED},
+        {JVM_ON_SEARCH_PATH, MSG_PATH_JVM_DAMAGED},
+        {JVM_IN_DIRECTORY, MSG_DIRECTORY_JVM_DAMAGED},
+        {JVM_FROM_VARIABLE, MSG_ENV_JVM_BROKEN},
+        {JVM_REGISTERED, MSG_JVM_NOT_STARTED},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.source);

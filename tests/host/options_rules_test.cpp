@@ -1,3 +1,4 @@
+// The VM options file: its lines, its variables and its refusals.
 #include "process/options_rules.h"
 
 #include "guarded_buffer.h"
@@ -84,7 +85,7 @@ TEST(AppendOptionsFile, LinesBecomeOptions)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Appended got = appendFile(row.file);
-        EXPECT_EQ(got.result, OptionsAppended);
+        EXPECT_EQ(got.result, OPTIONS_APPENDED);
         EXPECT_EQ(got.line, row.line);
         EXPECT_FALSE(got.overflow);
     }
@@ -99,24 +100,24 @@ TEST(AppendOptionsFile, RefusedFilesAppendNothing)
         OptionsFileResult result;
     };
     const std::vector<Row> rows = {
-        {"a quote", "-Dx=1\n-Dy=\"a b\"\n", OptionsQuote},
-        {"a quote from a variable", "-Dx=%QUOTED%\n", OptionsQuote},
-        {"a quote in a comment is no option", "# say \"hi\"\n", OptionsAppended},
-        {"longest line", longestLine + "\n", OptionsAppended},
-        {"longest line with CR LF", longestLine + "\r\n", OptionsAppended},
-        {"longest line, last", longestLine, OptionsAppended},
-        {"one character more", longestLine + "x\n", OptionsLineTooLong},
-        {"one more, a comment", "#" + longestLine + "\n", OptionsLineTooLong},
-        {"one more, blanks", longestLine + " \r\n", OptionsLineTooLong},
-        {"a CR not before LF counts", longestLine + "\r", OptionsAppended},
-        {"a zero byte", std::string("-Dx=1\n-D\0y\n", 11), OptionsNotText},
-        {"UTF-16", std::string("-\0X\0\n\0", 6), OptionsNotText},
+        {"a quote", "-Dx=1\n-Dy=\"a b\"\n", OPTIONS_QUOTE},
+        {"a quote from a variable", "-Dx=%QUOTED%\n", OPTIONS_QUOTE},
+        {"a quote in a comment is no option", "# say \"hi\"\n", OPTIONS_APPENDED},
+        {"longest line", longestLine + "\n", OPTIONS_APPENDED},
+        {"longest line with CR LF", longestLine + "\r\n", OPTIONS_APPENDED},
+        {"longest line, last", longestLine, OPTIONS_APPENDED},
+        {"one character more", longestLine + "x\n", OPTIONS_LINE_TOO_LONG},
+        {"one more, a comment", "#" + longestLine + "\n", OPTIONS_LINE_TOO_LONG},
+        {"one more, blanks", longestLine + " \r\n", OPTIONS_LINE_TOO_LONG},
+        {"a CR not before LF counts", longestLine + "\r", OPTIONS_APPENDED},
+        {"a zero byte", std::string("-Dx=1\n-D\0y\n", 11), OPTIONS_NOT_TEXT},
+        {"UTF-16", std::string("-\0X\0\n\0", 6), OPTIONS_NOT_TEXT},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Appended got = appendFile(row.file);
         EXPECT_EQ(got.result, row.result);
-        if (row.result != OptionsAppended && row.result != OptionsQuote) {
+        if (row.result != OPTIONS_APPENDED && row.result != OPTIONS_QUOTE) {
             EXPECT_EQ(got.line, "java");
         }
     }
@@ -130,10 +131,10 @@ TEST(AppendOptionsFile, FileLimitExactFitAndOneByteOver)
     file.resize(OPTIONS_FILE_LIMIT);
     file.back() = '\n';
     Appended fits = appendFile(file, 32768);
-    EXPECT_EQ(fits.result, OptionsAppended);
+    EXPECT_EQ(fits.result, OPTIONS_APPENDED);
     EXPECT_FALSE(fits.overflow);
     Appended over = appendFile(file + "x", 32768);
-    EXPECT_EQ(over.result, OptionsFileTooLong);
+    EXPECT_EQ(over.result, OPTIONS_FILE_TOO_LONG);
     EXPECT_EQ(over.line, "java");
 }
 
@@ -149,7 +150,7 @@ TEST(AppendOptionsFile, SmallLineIsCutNeverOverrun)
         builderInit(&line, buffer.data(), cap);
         EXPECT_EQ(appendOptionsFile(&line, file.data(), file.size(), lookUp, nullptr,
                                     scratch.data(), scratch.size()),
-                  OptionsAppended);
+                  OPTIONS_APPENDED);
         EXPECT_EQ(buffer.text(), full.substr(0, cap - 1));
         EXPECT_EQ(line.overflow, full.size() > cap - 1);
         EXPECT_TRUE(buffer.guardIntact());
@@ -162,7 +163,7 @@ TEST(AppendOptionsFile, OptionBeyondTheScratchOverflowsTheLine)
     for (size_t scratch : {20u, 21u}) {
         SCOPED_TRACE(scratch);
         Appended got = appendFile("-Dh=%HOME%\n-Dx=1\n", 4096, scratch);
-        EXPECT_EQ(got.result, OptionsAppended);
+        EXPECT_EQ(got.result, OPTIONS_APPENDED);
         EXPECT_EQ(got.overflow, scratch == 20);
         EXPECT_EQ(got.line.find("-Dx=1") != std::string::npos, true);
     }

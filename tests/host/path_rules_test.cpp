@@ -1,3 +1,4 @@
+// Path text rules: which paths are relative, the program name, the folder part.
 #include "files/path_rules.h"
 
 #include "guarded_buffer.h"

@@ -9,6 +9,7 @@
 // console window, which would count as a window of the Java process.
 #include <windows.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include "javad_handover.h"
@@ -380,6 +381,18 @@ static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// Marks "seen <class>" when a visible top-level window of that class
+// exists (the launcher's splash, say), else "unseen <class>".
+static void markWindowOfClass(const char *className)
+{
+    HWND window = FindWindowA(className, NULL);
+    char text[PATH_CAP];
+    int n = snprintf(text, sizeof text, "%s %s",
+                     window && IsWindowVisible(window) ? "seen" : "unseen", className);
+    if (n > 0 && (size_t)n < sizeof text)
+        appendMark(text, (size_t)n);
+}
+
 // marked: a mark "shown" right after the window became visible, for
 // measuring how soon the launcher sees it.
 static void openWindow(const char *title, bool marked)
@@ -547,6 +560,8 @@ static void runStep(char *step)
         hangForever();
     else if (strcmp(step, "delete_comm") == 0)
         deleteComm();
+    else if (strcmp(step, "look_for_window") == 0)
+        markWindowOfClass(arg);
     else if (strcmp(step, "mark") == 0)
         appendMark(arg, argLength);
     else if (strcmp(step, "msgbox") == 0)

@@ -5,18 +5,16 @@ launcher in the same folders shows today's limit."""
 
 import re
 import shutil
-import subprocess
 import tempfile
 import time
 from pathlib import Path
 
 import harness
 from cases import (INTERNAL, INTERNAL_ERROR, NO_JVM, PENDING_FILES, STATUS_BOX, VERSION_CACHE, LauncherCase,
-                   SplashCase)
+                   SplashCase, build_kit_launcher)
 from config_table import ITEMS
 from harness import REG_SZ
 
-KIT = harness.dist_dir() / "strix-kit"
 APP_FOLDER = "Программы-程序"
 JAVA_FOLDER = "Ява-爪哇"
 TEMP_FOLDER = "Темп-临时"
@@ -28,24 +26,6 @@ COMM_FILE = re.compile(r'-Dstrix\.commFile="([^"]+)"')
 def lower_ascii(text):
     """The launcher lower-cases A to Z only."""
     return "".join(c.lower() if "A" <= c <= "Z" else c for c in text)
-
-
-def build_kit_launcher(folder, status=None):
-    """The default launcher's configuration, as show prints it, with the
-    UTF-8 code page and, when given, another status text."""
-    shown = subprocess.run([str(KIT), "show", str(harness.dist_dir() / "launcher.exe")],
-                           capture_output=True, text=True, check=True).stdout
-    if status is not None:
-        shown = re.sub(r"(?m)^statusText = .*$", "statusText = " + status, shown)
-    ini = shown + "\n[manifest]\nutf8 = 1\n"
-    (folder / "app.ini").write_text(ini, encoding="utf-8")
-    exe = folder / ("status.exe" if status else "utf8.exe")
-    done = subprocess.run([str(KIT), "build", str(folder / "app.ini"), "-o", str(exe), "--base",
-                           str(harness.dist_dir() / "launcher.exe")], capture_output=True,
-                          text=True)
-    if done.returncode != 0:
-        raise AssertionError("strix-kit build failed:\n" + done.stderr)
-    return exe
 
 
 class Utf8Case(SplashCase):

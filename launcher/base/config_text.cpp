@@ -25,6 +25,20 @@ int parseNumber(const char *text)
     return value > INT_MAX ? INT_MAX : (int)value;
 }
 
+bool parsePlainNumber(const char *text, int *value)
+{
+    const char *p = text;
+    if (*p == '+' || *p == '-')
+        p++;
+    if (!*p)
+        return false;
+    for (; *p; p++)
+        if (*p < '0' || *p > '9')
+            return false;
+    *value = parseNumber(text);
+    return true;
+}
+
 uint32_t parseColor(const char *text)
 {
     // Each piece ends at a comma, which also ends the number rule, so the

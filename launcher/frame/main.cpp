@@ -57,8 +57,9 @@ static bool startJava(Outcome *ended)
 
 // Another start holds the single-instance name. With forwardSecondStarts
 // this start's arguments wait for the application in the hand-over store;
-// without it, or when they cannot be stored, its window comes up. Either
-// way this start ends here.
+// without it, or when they cannot be stored, its window comes up; without
+// one to show, the user is told rather than left with a start that does
+// nothing. Either way this start ends here.
 static void handOverOrBringUp(const RunningInstance &other, const char *argumentTail,
                               Outcome *ended)
 {
@@ -79,8 +80,13 @@ static void handOverOrBringUp(const RunningInstance &other, const char *argument
             return;
         }
     }
-    bringUpInstanceWindow(&other);
-    endWith(ended, OUTCOME_ALREADY_RUNNING);
+    if (bringUpInstanceWindow(&other)) {
+        endWith(ended, OUTCOME_ALREADY_RUNNING);
+        return;
+    }
+    char appName[PATH_CAPACITY];
+    readTextItem(ITEM_APP_NAME, appName, sizeof appName);
+    endWith(ended, OUTCOME_ALREADY_RUNNING_UNSHOWN, appName);
 }
 
 // A first start that forwards second starts: the store, cleared of what an

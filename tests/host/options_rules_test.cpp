@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -63,8 +65,13 @@ TEST(AppendOptionsFile, LinesBecomeOptions)
         {"comments", "# heap\n-Xmx1g\n  # indented\n#-Dno=1\n", "java -Xmx1g"},
         {"a # inside stays", "-Dx=a#b\n", "java -Dx=a#b"},
         {"a byte-order mark is skipped", "\xEF\xBB\xBF-Dx=1\n", "java -Dx=1"},
-        {"a mark elsewhere stays", "-Dx=1\n\xEF\xBB\xBF-Dy\n", "java -Dx=1 \xEF\xBB\xBF-Dy"},
-        {"a lone CR inside stays", "-Dx=a\rb\n", "java -Dx=a\rb"},
+        {"CR lines", "-Xmx1g\r-Da=b\r", "java -Xmx1g -Da=b"},
+        {"all three line ends at once", "-Da\r-Db\n-Dc\r\n\r\n-Dd", "java -Da -Db -Dc -Dd"},
+        {"LF CR is two ends", "-Da\n\r-Db", "java -Da -Db"},
+        {"a # after an option is part of it", "-Xmx1g # more memory\n",
+         "java \"-Xmx1g # more memory\""},
+        {"the VM's own options pass", "-Xmx1g\n-Dstrixy=1\n-Dx=-jar\n-mx64m\n--module-path=m\n",
+         "java -Xmx1g -Dstrixy=1 -Dx=-jar -mx64m --module-path=m"},
         {"a variable", "-Xmx%HEAP%\n", "java -Xmx512m"},
         {"two variables", "-D%HEAP%=%HEAP%\n", "java -D512m=512m"},
         {"unset stays as written", "-Dx=%NOPE%\n", "java -Dx=%NOPE%"},
@@ -80,7 +87,6 @@ TEST(AppendOptionsFile, LinesBecomeOptions)
          "java \"-Dd=C:\\data\\x y\\\\\""},
         {"unquoted backslashes stay single", "-Dd=%DIR%\n", "java -Dd=C:\\data\\"},
         {"a variable set to nothing passes nothing", "%EMPTY%\n-Dx=1\n", "java -Dx=1"},
-        {"blanks from a variable are not trimmed", "%EMPTY% -Dx\n", "java \" -Dx\""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -93,7 +99,7 @@ TEST(AppendOptionsFile, LinesBecomeOptions)
 
 TEST(AppendOptionsFile, RefusedFilesAppendNothing)
 {
-    const std::string longestLine(OPTIONS_LINE_LIMIT, 'x');
+    const std::string longestLine = "-" + std::string(OPTIONS_LINE_LIMIT - 1, 'x');
     struct Row {
         const char *name;
         std::string file;
@@ -109,18 +115,77 @@ TEST(AppendOptionsFile, RefusedFilesAppendNothing)
         {"one character more", longestLine + "x\n", OPTIONS_LINE_TOO_LONG},
         {"one more, a comment", "#" + longestLine + "\n", OPTIONS_LINE_TOO_LONG},
         {"one more, blanks", longestLine + " \r\n", OPTIONS_LINE_TOO_LONG},
-        {"a CR not before LF counts", longestLine + "\r", OPTIONS_APPENDED},
+        {"longest line with CR", longestLine + "\r", OPTIONS_APPENDED},
+        {"two longest lines split by a CR", longestLine + "\r" + longestLine, OPTIONS_APPENDED},
+        {"one more, CR", longestLine + "x\r-Dy", OPTIONS_LINE_TOO_LONG},
         {"a zero byte", std::string("-Dx=1\n-D\0y\n", 11), OPTIONS_NOT_TEXT},
         {"UTF-16", std::string("-\0X\0\n\0", 6), OPTIONS_NOT_TEXT},
+        {"a mark on a later line", "-Dx=1\n\xEF\xBB\xBF-Dy\n", OPTIONS_NOT_TEXT},
+        {"a second mark", "\xEF\xBB\xBF\xEF\xBB\xBF-Xmx1g\n", OPTIONS_NOT_TEXT},
+        {"a mark inside a comment", "# \xEF\xBB\xBF\n", OPTIONS_NOT_TEXT},
+        {"a lone CR ends the line", "-Dx=a\rb\n", OPTIONS_NOT_AN_OPTION},
+        {"no dash", "Xmx2g\n", OPTIONS_NOT_AN_OPTION},
+        {"no dash after a good line", "-Xmx1g\nXmx2g\n", OPTIONS_NOT_AN_OPTION},
+        {"no dash once replaced", "%HEAP%\n", OPTIONS_NOT_AN_OPTION},
+        {"blanks from a variable are not trimmed", "%EMPTY% -Dx\n", OPTIONS_NOT_AN_OPTION},
+        {"an argument file", "@more.txt\n", OPTIONS_NOT_AN_OPTION},
+        {"a class name", "com.example.Evil\n", OPTIONS_NOT_AN_OPTION},
+        {"a value on a line of its own", "-jar\nevil.jar\n", OPTIONS_CHOOSES_RUN},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Appended got = appendFile(row.file);
         EXPECT_EQ(got.result, row.result);
-        if (row.result != OPTIONS_APPENDED && row.result != OPTIONS_QUOTE) {
+        if (row.result != OPTIONS_APPENDED) {
             EXPECT_EQ(got.line, "java");
         }
     }
+}
+
+// What would run another program than the build's, whatever the spelling
+// the VM takes for it; and what the VM takes as other options stays.
+TEST(OptionChoosesRun, TheOptionsThatPickTheProgram)
+{
+    const char *const chosen[] = {
+        "-jar",
+        "-jar evil.jar",
+        "-cp",
+        "-cp\tx",
+        "-classpath",
+        "--class-path",
+        "--class-path=x.jar",
+        "-m",
+        "-m app/Main",
+        "--module",
+        "--module=app/Main",
+        "-splash:",
+        "-splash:evil.png",
+        "-Dstrix.commFile=x",
+        "-Dstrix.",
+    };
+    for (const char *option : chosen) {
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(optionChoosesRun(option, strlen(option)));
+        Appended got = appendFile(std::string(option) + "\n");
+        EXPECT_EQ(got.result, OPTIONS_CHOOSES_RUN);
+    }
+    const char *const others[] = {
+        "-jarx",   "-cpu",          "-classpath2",     "--class-paths",
+        "-mx64m",  "--module-path", "--module-path=m", "-splash",
+        "-Dstrix", "-DSTRIX.x=1",   "-Dstrixy.a=1",    "-Dx=-jar",
+    };
+    for (const char *option : others) {
+        SCOPED_TRACE(option);
+        EXPECT_FALSE(optionChoosesRun(option, strlen(option)));
+    }
+}
+
+TEST(AppendOptionsFile, ByteOrderMarkAtTheStartOnly)
+{
+    EXPECT_TRUE(startsWithByteOrderMark("\xEF\xBB\xBF", 3));
+    EXPECT_TRUE(startsWithByteOrderMark("\xEF\xBB\xBF-X", 5));
+    EXPECT_FALSE(startsWithByteOrderMark("\xEF\xBB", 2));
+    EXPECT_FALSE(startsWithByteOrderMark("-X\xEF\xBB\xBF", 5));
 }
 
 TEST(AppendOptionsFile, FileLimitExactFitAndOneByteOver)

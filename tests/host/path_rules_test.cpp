@@ -101,4 +101,24 @@ TEST(DirectoryPartLength, EndsAtTheLastBackslash)
     }
 }
 
+// The folder outside the code page: its short name where the volume makes
+// them, else the text with question marks, which names nothing (Wine always
+// makes short names, so only this test reaches that branch).
+TEST(ChooseAnsiPath, LongThenShortThenNothing)
+{
+    struct Row {
+        bool longFits, shortExists, shortFits;
+        AnsiPathChoice choice;
+    };
+    const Row rows[] = {
+        {true, false, false, ANSI_PATH_LONG},    {true, true, true, ANSI_PATH_LONG},
+        {false, true, true, ANSI_PATH_SHORT},    {false, false, false, ANSI_PATH_UNNAMED},
+        {false, true, false, ANSI_PATH_UNNAMED},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.longFits << row.shortExists << row.shortFits);
+        EXPECT_EQ(chooseAnsiPath(row.longFits, row.shortExists, row.shortFits), row.choice);
+    }
+}
+
 } // namespace

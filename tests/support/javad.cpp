@@ -374,6 +374,29 @@ static void hangForever()
     }
 }
 
+// The command line of a child started by the step "spawn": it only waits.
+static const char childMarker[] = " --javad-child";
+
+// Starts a copy of this program that inherits every inheritable handle and
+// waits for ever, as a child started through Java's own process API does.
+static void spawnInheritingChild()
+{
+    WCHAR self[PATH_CAP], line[PATH_CAP + 32];
+    DWORD n = GetModuleFileNameW(NULL, self, PATH_CAP);
+    if (n == 0 || n >= PATH_CAP)
+        return;
+    int written = wsprintfW(line, L"\"%s\"%S", self, childMarker);
+    if (written <= 0)
+        return;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION created = {};
+    if (CreateProcessW(NULL, line, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &created)) {
+        CloseHandle(created.hThread);
+        CloseHandle(created.hProcess);
+    }
+}
+
 static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_DESTROY && hwnd == script.window)
@@ -564,6 +587,8 @@ static void runStep(char *step)
         markWindowOfClass(arg);
     else if (strcmp(step, "mark") == 0)
         appendMark(arg, argLength);
+    else if (strcmp(step, "spawn") == 0)
+        spawnInheritingChild();
     else if (strcmp(step, "msgbox") == 0)
         MessageBoxA(NULL, arg, "javad", MB_OK);
     else if (strcmp(step, "listen") == 0 && script.commandLine)
@@ -601,8 +626,11 @@ static void answerVersion()
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    readConfig();
     const char *cmd = GetCommandLineA();
+    // A child of "spawn" logs nothing and plays no script.
+    if (strstr(cmd, childMarker))
+        Sleep(INFINITE);
+    readConfig();
     bool versionRun = isVersionRun(cmd);
     appendLogLine(versionRun);
     if (versionRun)

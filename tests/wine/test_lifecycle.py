@@ -113,6 +113,21 @@ class SecondStartTests(LifecycleCase):
         # Taken, so gone; the store itself stays for the next start.
         self.assertEqual(list(self.store(run).iterdir()), [])
 
+    def test_the_longest_command_line_arrives_whole(self):
+        # 32,767 UTF-16 units with the terminator, each of three bytes in
+        # the launcher's UTF-8 code page.
+        work = Path(tempfile.mkdtemp(prefix="utf8-", dir=harness.TMP))
+        self.addCleanup(shutil.rmtree, work, True)
+        app, java, env = self.kestrel("kestrel-longest", source=build_kit_launcher(work))
+        self.first_start(app, java, env, utf8=True)
+        room = 32766 - len(f'"{app.exe_win}" ')
+        arguments = ["中" * 299] * ((room - 1) // 300)
+        arguments.append("文" * (room - 300 * len(arguments)))
+        self.assertEqual(len(command_tail(arguments)), room)
+        self.assertEndedQuietly(app.run(command_tail(arguments), env=env, utf8=True))
+        (got,) = self.received(java, 1)
+        self.assertEqual(got["args"], arguments)
+
     def test_what_main_would_get_and_nothing_the_launcher_adds(self):
         # -J arguments are for a VM that runs already, item 124's are the
         # launcher's own: neither is handed over.

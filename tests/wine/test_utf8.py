@@ -192,8 +192,7 @@ class ForeignFolderTests(LauncherCase):
         (work / "app.jar").write_bytes(data.getvalue())
         (work / "app.ini").write_text("[launcher]\nmainClass = org.example.Main\n"
                                       "jvmSearchSequence = EJAVA_HOME;\njar = app.jar\n")
-        kit = harness.dist_dir() / "strix-kit"
-        subprocess.run([str(kit), "build", str(work / "app.ini"), "-o", str(work / "App.exe")],
+        subprocess.run([str(harness.dist_dir() / "strix-kit"), "build", str(work / "app.ini"), "-o", str(work / "App.exe")],
                        check=True, capture_output=True)
         app, java = self.foreign_app(None, source=work / "App.exe")
         result = app.run(env={"JAVA_HOME": java.home_win}, utf8=True, dialog="ok")

@@ -51,3 +51,8 @@ AnsiPathChoice chooseAnsiPath(bool longFits, bool shortExists, bool shortFits)
         return ANSI_PATH_SHORT;
     return ANSI_PATH_UNNAMED;
 }
+
+const char *listedNameOf(const char *longName, const char *shortName)
+{
+    return strchr(longName, '?') && shortName[0] ? shortName : longName;
+}

@@ -27,3 +27,9 @@ enum AnsiPathChoice {
     ANSI_PATH_UNNAMED, // the long form with ? marks: no A function finds it
 };
 AnsiPathChoice chooseAnsiPath(bool longFits, bool shortExists, bool shortFits);
+
+// The name a directory listing gives the A functions for an entry: its long
+// name, unless that holds a question mark, which no file name does: the code
+// page lacked a character, and the short name (when the volume made one)
+// names the file instead. Without one the long name stays, and names nothing.
+const char *listedNameOf(const char *longName, const char *shortName);

@@ -6,9 +6,11 @@
 #include <string.h>
 #include <wchar.h>
 
-// The command line may hold 32767 UTF-16 units, each of up to three bytes of
-// UTF-8.
-enum { UTF8_BYTES_PER_UNIT = 3, JAVA_LINE_UTF8_CAPACITY = 32768 * UTF8_BYTES_PER_UNIT };
+// The command line holds at most 32767 UTF-16 units and its terminator.
+enum {
+    COMMAND_LINE_UNITS = 32768,
+    COMMAND_LINE_UTF8_CAPACITY = COMMAND_LINE_UNITS * UTF8_BYTES_PER_UNIT
+};
 
 // The launcher's own directory, derived once from the program name on the
 // command line, so that later changes of the current directory do not move
@@ -26,7 +28,7 @@ static struct {
 // same bytes.
 static void deriveExecutableDirectory()
 {
-    static char line[JAVA_LINE_UTF8_CAPACITY];
+    static char line[COMMAND_LINE_UTF8_CAPACITY];
     if (WideCharToMultiByte(CP_UTF8, 0, GetCommandLineW(), -1, line, sizeof line, 0, 0) <= 0)
         return;
     char name[PATH_CAPACITY * UTF8_BYTES_PER_UNIT];

@@ -121,4 +121,12 @@ TEST(ChooseAnsiPath, LongThenShortThenNothing)
     }
 }
 
+TEST(ListedNameOf, TheShortNameOnlyForALongNameTheCodePageLacks)
+{
+    EXPECT_STREQ(listedNameOf("lib.jar", ""), "lib.jar");
+    EXPECT_STREQ(listedNameOf("library.jar", "LIBRAR~1.JAR"), "library.jar");
+    EXPECT_STREQ(listedNameOf("??????.jar", "3F7A~1.JAR"), "3F7A~1.JAR");
+    EXPECT_STREQ(listedNameOf("??????.jar", ""), "??????.jar");
+}
+
 } // namespace

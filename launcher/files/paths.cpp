@@ -114,3 +114,42 @@ bool probeFile(const char *path, FileTime *lastWrite)
     FindClose(search);
     return true;
 }
+
+// "C:\Windows\System32" as a 32-bit process names it, and its two real
+// folders; empty on a system that redirects nothing.
+static struct {
+    bool known;
+    char system[MAX_PATH], native[MAX_PATH], redirected[MAX_PATH];
+} systemFolders;
+
+static void learnSystemFolders()
+{
+    systemFolders.known = true;
+    BOOL wow64 = FALSE;
+    if (!IsWow64Process(GetCurrentProcess(), &wow64) || !wow64)
+        return;
+    UINT system = GetSystemDirectoryA(systemFolders.system, MAX_PATH);
+    UINT windows = GetSystemWindowsDirectoryA(systemFolders.native, MAX_PATH);
+    UINT redirected = GetSystemWow64DirectoryA(systemFolders.redirected, MAX_PATH);
+    if (system == 0 || system >= MAX_PATH || windows == 0 || windows >= MAX_PATH ||
+        redirected == 0 || redirected >= MAX_PATH ||
+        !appendText(systemFolders.native, MAX_PATH, "\\Sysnative"))
+        systemFolders.system[0] = 0;
+}
+
+void seeThroughRedirection(char *path, size_t cap)
+{
+    if (!systemFolders.known)
+        learnSystemFolders();
+    if (!systemFolders.system[0])
+        return;
+    char seen[PATH_CAPACITY];
+    if (!replaceFolder(path, systemFolders.system, systemFolders.native, seen, sizeof seen))
+        return;
+    if (!probeFile(seen) &&
+        !replaceFolder(path, systemFolders.system, systemFolders.redirected, seen, sizeof seen))
+        return;
+    lowerAsciiInPlace(seen);
+    if (strlen(seen) < cap)
+        copyText(path, cap, seen);
+}

@@ -452,7 +452,9 @@ static void readSplash(const IniSection &section, const std::string &baseDir, Ki
     config.hasSplash = true;
     for (const IniEntry &e : section.entries) {
         if (e.key != "bitmap" && e.key != "icon") {
-            problems.push_back({e.line, "unknown key '" + e.key + "' in [splash] (bitmap, icon)"});
+            problems.push_back(
+                {e.line, "unknown key '" + e.key +
+                             "' in [splash] (bitmap, bitmap125 ... bitmap300, icon)"});
             continue;
         }
         if (e.value.empty()) {

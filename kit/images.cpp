@@ -6,7 +6,10 @@ bool bitmapFromFile(const Bytes &f, Bytes &packed, int &width, int &height, std:
                     std::string *hint)
 {
     if (f.size() < 54 || f[0] != 'B' || f[1] != 'M') {
-        why = "not a BMP file";
+        // As the Java kit says it, which reads PNG files too.
+        why = "neither a BMP nor a PNG file";
+        if (hint)
+            *hint = "save it as a 24-bit BMP without compression, or as a PNG";
         return false;
     }
     uint32_t offBits = get32(&f[10]);
@@ -23,7 +26,7 @@ bool bitmapFromFile(const Bytes &f, Bytes &packed, int &width, int &height, std:
               std::to_string(bits) + " bits per pixel, compression " + std::to_string(compression) +
               ")";
         if (hint)
-            *hint = "save it as a 24-bit BMP without compression";
+            *hint = "save it as a 24-bit BMP without compression, or as a PNG";
         return false;
     }
     if (w <= 0 || h == 0 || w > 32767 || h > 32767 || h < -32767) {

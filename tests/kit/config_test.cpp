@@ -95,7 +95,7 @@ TEST_F(ConfigTest, EachWrongLineIsNamedAndNothingIsWritten)
         {__LINE__, "[splash]\nbitmap = art8.bmp\n", 2, "uncompressed (BI_RGB) 24-bit"},
         {__LINE__, "[splash]\nbitmap = rle.bmp\n", 2, "uncompressed (BI_RGB) 24-bit"},
         {__LINE__, "[splash]\nbitmap = short.bmp\n", 2, "cut short"},
-        {__LINE__, "[splash]\nbitmap = app.ico\n", 2, "not a BMP file"},
+        {__LINE__, "[splash]\nbitmap = app.ico\n", 2, "neither a BMP nor a PNG file"},
         {__LINE__, "[splash]\nicon = text.ico\n", 2, "not an icon"},
         {__LINE__, "[splash]\nicon = short.ico\n", 2, "outside the file"},
         {__LINE__, "[splash]\nsound = a.wav\n", 2, "unknown key 'sound' in [splash]"},

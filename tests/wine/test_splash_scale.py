@@ -331,6 +331,8 @@ class KitPictureTests(ScaleCase):
         self.assertSize(window, (750, 509))
         for x, y in ((0, 0), (1, 1), (375, 254), (749, 508)):
             self.assertEqual(image.pixel(x, y), pattern(x, y))
+        shown = subprocess.run([str(KIT), "show", str(app.exe)], capture_output=True, text=True)
+        self.assertIn("# with bitmaps for 150 %, 200 %", shown.stdout)
 
     def test_a_picture_of_the_wrong_size_or_kind_is_refused_with_its_line(self):
         gif = b"GIF89a" + b"\0" * 64

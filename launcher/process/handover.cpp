@@ -12,6 +12,7 @@
 #include "process/command_rules.h"
 #include "process/handover_rules.h"
 #include "process/process.h"
+#include "process/process_parts.h"
 
 static const char storeParent[] = "\\strix";
 static const char lockPrefix[] = "Local\\strix.secondStartsLock.";
@@ -132,14 +133,10 @@ static bool localAppData(char *path, size_t cap)
 // marks, whose long form the system cannot find.
 static bool storeKey(char *key, size_t cap)
 {
-    WCHAR module[PATH_CAPACITY], canonical[PATH_CAPACITY];
-    DWORD length = GetModuleFileNameW(0, module, PATH_CAPACITY);
-    if (length == 0 || length >= PATH_CAPACITY)
+    WCHAR canonical[PATH_CAPACITY];
+    DWORD length = readOwnCanonicalPath(canonical, PATH_CAPACITY);
+    if (length == 0)
         return false;
-    length = GetLongPathNameW(module, canonical, PATH_CAPACITY);
-    if (length == 0 || length >= PATH_CAPACITY)
-        return false;
-    CharLowerBuffW(canonical, length);
     char path[PATH_CAPACITY * UTF8_BYTES_PER_UNIT];
     int bytes =
         WideCharToMultiByte(CP_UTF8, 0, canonical, (int)length, path, sizeof path - 1, 0, 0);

@@ -14,3 +14,8 @@ bool appendClasspath(TextBuilder *line, Outcome *outcome);
 // A copy of the single-instance name's handle for the Java process to
 // inherit, or null when the item is off; the caller closes it.
 HANDLE inheritableInstanceHandle();
+
+// The launcher's own path, long and in lower case, as UTF-16, so that the
+// same executable reached by its short name or in another case is known as
+// one; its length in units, or 0 when it cannot be had whole.
+DWORD readOwnCanonicalPath(WCHAR *path, size_t capacity);

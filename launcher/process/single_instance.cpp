@@ -42,6 +42,19 @@ static const char lockPrefix[] = "Local\\strix.singleInstanceLock.";
 // (by a program that took its name) is passed by.
 static const DWORD LOCK_TIMEOUT_MS = 5000;
 
+DWORD readOwnCanonicalPath(WCHAR *path, size_t capacity)
+{
+    WCHAR module[PATH_CAPACITY];
+    DWORD length = GetModuleFileNameW(0, module, PATH_CAPACITY);
+    if (length == 0 || length >= PATH_CAPACITY)
+        return 0;
+    length = GetLongPathNameW(module, path, (DWORD)capacity);
+    if (length == 0 || length >= capacity)
+        return 0;
+    CharLowerBuffW(path, length);
+    return length;
+}
+
 // The hash of the item's text and the launcher's own path, long and lower
 // case, so that the same executable reached by its short name or in another
 // case is the same application. False when the item is off or the path
@@ -52,14 +65,10 @@ static bool instanceHash(uint64_t *hash)
     int itemUnits = LoadStringW(launcherInstance, ITEM_SINGLE_INSTANCE, (LPWSTR)&item, 0);
     if (itemUnits <= 0 || !item)
         return false;
-    WCHAR module[PATH_CAPACITY], canonical[PATH_CAPACITY];
-    DWORD length = GetModuleFileNameW(0, module, PATH_CAPACITY);
-    if (length == 0 || length >= PATH_CAPACITY)
+    WCHAR canonical[PATH_CAPACITY];
+    DWORD length = readOwnCanonicalPath(canonical, PATH_CAPACITY);
+    if (length == 0)
         return false;
-    length = GetLongPathNameW(module, canonical, PATH_CAPACITY);
-    if (length == 0 || length >= PATH_CAPACITY)
-        return false;
-    CharLowerBuffW(canonical, length);
     *hash = instanceNameHash((const uint16_t *)item, (size_t)itemUnits, (const uint16_t *)canonical,
                              length);
     return true;

@@ -4,18 +4,22 @@ import java.io.IOException;
 import java.io.UncheckedIOException;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
-import java.util.Arrays;
 
 /** Bytes read at any offset without holding them all: a file, a part of one, or an array. */
 abstract class Blob {
     abstract long size();
 
-    /** Exactly length bytes at offset, which the caller keeps within size(). */
-    abstract byte[] read(long offset, int length);
+    /**
+     * Exactly length bytes at offset, which the caller keeps within size(), into the first length
+     * bytes of into, so a copy needs no new array per piece.
+     */
+    abstract void read(long offset, byte[] into, int length);
 
-    /** The same into the first length bytes of into, so a copy needs no new array per piece. */
-    void read(long offset, byte[] into, int length) {
-        System.arraycopy(read(offset, length), 0, into, 0, length);
+    /** The same in an array of their own. */
+    byte[] read(long offset, int length) {
+        byte[] out = new byte[length];
+        read(offset, out, length);
+        return out;
     }
 
     static Blob of(byte[] data) {
@@ -26,8 +30,8 @@ abstract class Blob {
             }
 
             @Override
-            byte[] read(long offset, int length) {
-                return Arrays.copyOfRange(data, (int) offset, (int) offset + length);
+            void read(long offset, byte[] into, int length) {
+                System.arraycopy(data, (int) offset, into, 0, length);
             }
         };
     }
@@ -38,13 +42,6 @@ abstract class Blob {
             @Override
             long size() {
                 return size;
-            }
-
-            @Override
-            byte[] read(long offset, int length) {
-                byte[] out = new byte[length];
-                read(offset, out, length);
-                return out;
             }
 
             @Override
@@ -70,13 +67,6 @@ abstract class Blob {
             @Override
             long size() {
                 return length;
-            }
-
-            @Override
-            byte[] read(long offset, int n) {
-                byte[] out = new byte[n];
-                read(offset, out, n);
-                return out;
             }
 
             @Override

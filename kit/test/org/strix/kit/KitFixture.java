@@ -210,4 +210,19 @@ abstract class KitFixture {
                 .put32(c.length).put32(centralStart).put16(note.length).put(note);
         return zip.bytes();
     }
+
+    /**
+     * sign.py in the test's folder: signs its one file in place as a real tool would: pads to 8
+     * bytes, appends a certificate table of 1200 bytes and points the security directory at it.
+     */
+    void signTool() {
+        writeText(path("sign.py"), "import struct, sys\n"
+                + "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                + "data += bytes(-len(data) % 8)\n"
+                + "start = len(data)\n"
+                + "data += struct.pack('<IHH', 1200, 0x200, 2) + bytes(1192)\n"
+                + "pe = struct.unpack_from('<I', data, 0x3C)[0]\n"
+                + "struct.pack_into('<II', data, pe + 24 + 96 + 32, start, 1200)\n"
+                + "open(sys.argv[1], 'wb').write(data)\n");
+    }
 }

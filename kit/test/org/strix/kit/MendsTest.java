@@ -193,18 +193,6 @@ class MendsTest extends KitFixture {
         assertEquals(List.of("app.ini", "app.jar", "b.ini", "link.exe", "pipe.bmp", "pipe.exe"), folderContents());
     }
 
-    /** A signing tool that signs in place as a real one would: pad, append a table, point at it. */
-    void signTool() {
-        writeText(path("sign.py"), "import struct, sys\n"
-                + "data = bytearray(open(sys.argv[1], 'rb').read())\n"
-                + "data += bytes(-len(data) % 8)\n"
-                + "start = len(data)\n"
-                + "data += struct.pack('<IHH', 1200, 0x200, 2) + bytes(1192)\n"
-                + "pe = struct.unpack_from('<I', data, 0x3C)[0]\n"
-                + "struct.pack_into('<II', data, pe + 24 + 96 + 32, start, 1200)\n"
-                + "open(sys.argv[1], 'wb').write(data)\n");
-    }
-
     @Test
     void signingThroughALinkSignsTheTargetAndLeftoversBlockNothing() throws IOException {
         assertEquals(0, build("[launcher]\nmainClass = org.example.Main\njar = app.jar\n[splash]\n", "app.exe").code);

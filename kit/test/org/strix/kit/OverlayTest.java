@@ -286,16 +286,7 @@ class OverlayTest extends KitFixture {
     @Test
     void signCommandInPlaceLeavesASignedLauncherWithItsJarAtTheEnd() {
         build("[launcher]\njar = jar.jar\n", "app.exe");
-        // A tool that signs its one file in place: pad to 8 bytes, append a certificate table of
-        // 1200 bytes, point the security directory at it.
-        writeText(path("sign.py"), "import struct, sys\n"
-                + "data = bytearray(open(sys.argv[1], 'rb').read())\n"
-                + "data += bytes(-len(data) % 8)\n"
-                + "start = len(data)\n"
-                + "data += struct.pack('<IHH', 1200, 0x200, 2) + bytes(1192)\n"
-                + "pe = struct.unpack_from('<I', data, 0x3C)[0]\n"
-                + "struct.pack_into('<II', data, pe + 24 + 96 + 32, start, 1200)\n"
-                + "open(sys.argv[1], 'wb').write(data)\n");
+        signTool();
         CliResult r = runCli("sign", path("app.exe"), "--", "python3", path("sign.py"), "{in}");
         assertEquals(0, r.code, r.toString());
         byte[] signedExe = readBytes(path("app.exe"));

@@ -1,0 +1,162 @@
+package org.strix.kit.imports;
+
+import java.io.IOException;
+import java.io.OutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.FileAlreadyExistsException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.nio.file.StandardOpenOption;
+
+/**
+ * strix-kit import CONFIG [-o NEW.ini] [--jar JAR] [--main-class CLASS] [--execution ID]:
+ * the INI to standard output or to a new file, the warnings to standard
+ * error and, last, the command that builds the configuration's outfile.
+ */
+public final class ImportCommand {
+    public static final String USAGE = "strix-kit import CONFIG [-o NEW.ini] [--jar JAR]"
+            + " [--main-class CLASS] [--execution ID]";
+    public static final String HELP = "import writes a commented INI from a Launch4j configuration"
+            + " (or a pom.xml with\n       the launch4j-maven-plugin) to NEW.ini, which must not"
+            + " exist, or to standard\n       output; what has no equivalent is said on standard"
+            + " error\n";
+    private static final int DONE = 0;
+
+    private ImportCommand() {
+    }
+
+    /** args without the command's name. */
+    public static int run(String[] args, PrintStream out, PrintStream err) {
+        String config = null;
+        ImportRequest request;
+        String output = null;
+        String jar = null;
+        String mainClass = null;
+        String execution = null;
+        for (int i = 0; i < args.length; i++) {
+            String a = args[i];
+            boolean takesValue = a.equals("-o") || a.equals("--jar") || a.equals("--main-class")
+                    || a.equals("--execution");
+            if (a.equals("--help") || a.equals("-h")) {
+                out.println("usage: " + USAGE);
+                out.print("\n       " + HELP);
+                return DONE;
+            } else if (takesValue) {
+                if (i + 1 >= args.length || args[i + 1].isEmpty())
+                    return usage(err, a + " needs a value");
+                String v = args[++i];
+                switch (a) {
+                case "-o":
+                    output = v;
+                    break;
+                case "--jar":
+                    jar = v;
+                    break;
+                case "--main-class":
+                    mainClass = v;
+                    break;
+                default:
+                    execution = v;
+                }
+            } else if (a.startsWith("-") && a.length() > 1) {
+                return usage(err, "unknown option " + a);
+            } else if (config == null) {
+                config = a;
+            } else {
+                return usage(err, "one configuration at a time (" + config + ", then " + a + ")");
+            }
+        }
+        if (config == null)
+            return usage(err, "name the configuration to import");
+        if (mainClass != null && (mainClass.indexOf('\n') >= 0 || mainClass.indexOf('\r') >= 0))
+            return usage(err, "--main-class holds a line break");
+        request = new ImportRequest(Paths.get(config)).configName(config).jar(jar)
+                .mainClass(mainClass).execution(execution);
+        Path target = output == null ? null : Paths.get(output);
+        if (target != null) {
+            request.output(target);
+            if (Files.exists(target, java.nio.file.LinkOption.NOFOLLOW_LINKS)) {
+                err.println(output + ": exists already; import writes only a new file");
+                return ImportFailure.WRONG;
+            }
+        }
+        try {
+            ImportResult result = Importer.run(request);
+            for (String line : result.warnings())
+                err.println(line);
+            byte[] ini = result.ini().getBytes(StandardCharsets.UTF_8);
+            if (target == null) {
+                out.write(ini);
+                out.flush();
+                if (out.checkError())
+                    return ImportFailure.UNUSABLE;
+            } else {
+                int written = writeNew(target, ini, err);
+                if (written != DONE)
+                    return written;
+                err.println("wrote " + output);
+            }
+            if (result.buildCommand() != null)
+                err.println(result.buildCommand());
+            return DONE;
+        } catch (ImportFailure f) {
+            for (String line : f.lines())
+                err.println(line);
+            return f.exitCode();
+        } catch (IOException e) {
+            err.println("strix-kit: cannot write: " + e.getMessage());
+            return ImportFailure.UNUSABLE;
+        }
+    }
+
+    private static int usage(PrintStream err, String what) {
+        err.println("import: " + what);
+        err.println("usage: " + USAGE);
+        return ImportFailure.WRONG;
+    }
+
+    /** Created exclusively, never through an existing name; removed again when a write fails. */
+    private static int writeNew(Path target, byte[] bytes, PrintStream err) {
+        OutputStream stream;
+        try {
+            stream = Files.newOutputStream(target, StandardOpenOption.CREATE_NEW,
+                    StandardOpenOption.WRITE);
+        } catch (FileAlreadyExistsException e) {
+            err.println(target + ": exists already; import writes only a new file");
+            return ImportFailure.WRONG;
+        } catch (IOException e) {
+            err.println(target + ": cannot write: " + reason(e));
+            return ImportFailure.UNUSABLE;
+        }
+        try (OutputStream s = stream) {
+            s.write(bytes);
+        } catch (IOException e) {
+            try {
+                Files.deleteIfExists(target);
+            } catch (IOException ignored) {
+                // the first failure is the one to report
+            }
+            err.println(target + ": cannot write: " + reason(e));
+            return ImportFailure.UNUSABLE;
+        }
+        return DONE;
+    }
+
+    private static String reason(IOException e) {
+        return e.getMessage() == null ? e.getClass().getSimpleName() : e.getMessage();
+    }
+
+    /** For the kit's own entry point until its command table takes import. */
+    public static void main(String[] args) {
+        int code;
+        try {
+            code = run(args, System.out, System.err);
+        } catch (RuntimeException | Error e) {
+            System.err.println("strix-kit: internal error: " + e);
+            code = 1;
+        }
+        System.exit(code);
+    }
+}

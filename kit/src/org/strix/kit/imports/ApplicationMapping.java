@@ -238,8 +238,8 @@ final class ApplicationMapping {
                             + " jar with --jar JAR");
         if (wrapped && jarFile == null) {
             // The build reads the manifest of the jar it wraps once jar = names it.
-            m.ini.sectionNote(IniDraft.LAUNCHER, "mainClass is left out: strix-kit build takes"
-                    + " the Main-Class of the jar it wraps (" + jarWhy + ").");
+            m.ini.note(IniDraft.LAUNCHER, "mainClass", "mainClass is left out: strix-kit build"
+                    + " takes the Main-Class of the jar it wraps (" + jarWhy + ").");
             return;
         }
         JarManifest manifest = jarFile == null ? null : JarManifest.read(jarFile);

@@ -68,6 +68,13 @@ final class ConfigPaths {
         }
     }
 
+    /** For a command run in the current folder: relative inside it, else the full path. */
+    static String forCommand(Path file) {
+        Path here = Paths.get("").toAbsolutePath().normalize();
+        Path absolute = file.toAbsolutePath().normalize();
+        return absolute.startsWith(here) ? here.relativize(absolute).toString() : absolute.toString();
+    }
+
     boolean configuredAbsolute(String configured) {
         if (isWindowsAbsolute(configured))
             return true;

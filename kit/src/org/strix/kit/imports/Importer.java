@@ -128,7 +128,7 @@ public final class Importer {
             name = name.substring(name.lastIndexOf('/') + 1);
             if (ConfigPaths.hasProperty(configured)) {
                 if (m.request.standalone)
-                    m.warn(out, "a Maven property, kept as written in the build command: the"
+                    m.notCarried(out, "a Maven property, kept as written in the build command: the"
                             + " Maven plugin fills it in");
                 return new Output(configured, configured, name);
             }
@@ -138,9 +138,7 @@ public final class Importer {
                         + " " + name + " in the current folder");
                 return new Output(configured, name, name);
             }
-            boolean absolute = m.paths.configuredAbsolute(configured);
-            String exe = new ConfigPaths(Path.of(""), Path.of("")).forIni(file, absolute);
-            return new Output(configured, exe, name);
+            return new Output(configured, ConfigPaths.forCommand(file), name);
         }
     }
 

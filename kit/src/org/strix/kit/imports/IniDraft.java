@@ -78,6 +78,11 @@ final class IniDraft {
         return e;
     }
 
+    /** Comments where a key would be, for a key left out on purpose. */
+    Entry note(String section, String key, String text) {
+        return put(section, key, null).comment(text);
+    }
+
     Entry get(String section, String key) {
         return entries.get(section + "." + key);
     }
@@ -109,6 +114,8 @@ final class IniDraft {
                 any = true;
                 for (String c : e.comments)
                     commentLines(body, c);
+                if (e.value == null)
+                    continue;
                 String written = IniText.quote(e.value, section.getKey().equals(MESSAGES));
                 if (e.commentedOut || written == null)
                     body.append("; ").append(key).append(" = ").append(IniText.oneLine(e.value))

@@ -1,0 +1,370 @@
+package org.strix.kit;
+
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+
+/** Makes a launcher from an INI and a base: the configuration checked, the image rebuilt, the jar appended. */
+final class Builder {
+    static final int EXIT_DONE = 0, EXIT_UNUSABLE = 1, EXIT_WRONG = 2;
+    private static final int MAX_INI_BYTES = 16 << 20;
+
+    private Builder() {
+    }
+
+    /** A wrong configuration: the problems of the INI. */
+    static final class BadConfig extends Exception {
+        private static final long serialVersionUID = 1L;
+        final List<Problem> problems;
+
+        BadConfig(List<Problem> problems) {
+            super(null, null, false, false);
+            this.problems = problems;
+        }
+    }
+
+    /** The problems, single lines first in line order, then those of the whole file. */
+    static List<String> problemLines(String file, List<Problem> problems, String prefix) {
+        List<Problem> sorted = new ArrayList<>(problems);
+        sorted.sort((a, b) -> a.wholeFile != b.wholeFile ? (a.wholeFile ? 1 : -1) : Integer.compare(a.line, b.line));
+        List<String> lines = new ArrayList<>();
+        for (Problem p : sorted) {
+            String where = p.line > 0 ? file + ":" + p.line : file;
+            lines.add(where + ": " + prefix + p.text);
+            if (!p.hint.isEmpty())
+                lines.add(where + ": hint: " + p.hint);
+        }
+        return lines;
+    }
+
+    static String folderOf(String path) {
+        int slash = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+        return slash < 0 ? "" : path.substring(0, slash);
+    }
+
+    static String fileNameOf(String path) {
+        int slash = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+        return slash < 0 ? path : path.substring(slash + 1);
+    }
+
+    /** The INI's text: UTF-8 checked, so that every later step reads characters. */
+    static String iniText(byte[] bytes, List<Problem> problems) {
+        int[] line = {0};
+        String encoding = Ini.foreignEncoding(bytes, line);
+        if ("UTF-16".equals(encoding)) {
+            problems.add(new Problem(0, "the file is in UTF-16, not UTF-8", "save it as UTF-8"));
+            return null;
+        }
+        if (encoding != null) {
+            problems.add(new Problem(line[0], "not valid UTF-8: the file looks like " + encoding, "save it as UTF-8"));
+            return null;
+        }
+        String text = Utf.decode(bytes);
+        if (Ini.hasOnlyCarriageReturns(text)) {
+            problems.add(new Problem(0, "the lines end in a carriage return alone (CR), which ends no line here",
+                    "save the file with LF or CR LF line ends"));
+            return null;
+        }
+        return text;
+    }
+
+    /** A build in the making: the INI read, the pictures and the jar found. */
+    static final class Made {
+        Config config;
+        Pe pe;
+        List<Resource> resources;
+        byte[] image; // the rebuilt image, checksum zero
+        Blob jar; // null: none
+        FileIo.Input jarInput;
+        final List<String> pictures = new ArrayList<>();
+
+        void close() {
+            if (jarInput != null)
+                jarInput.close();
+        }
+    }
+
+    private static boolean namesEntry(String classpath, String head, boolean whole) {
+        for (int start = 0; start < classpath.length();) {
+            int end = classpath.indexOf(';', start);
+            if (end < 0)
+                end = classpath.length();
+            int length = end - start;
+            if ((whole ? length == head.length() : length >= head.length()) && classpath.startsWith(head, start))
+                return true;
+            start = end + 1;
+        }
+        return false;
+    }
+
+    private static void settleSplashSize(Config config, int width, int height, List<Problem> problems) {
+        int[][] sides = {{ConfigTable.ITEM_SPLASH_WIDTH, width}, {ConfigTable.ITEM_SPLASH_HEIGHT, height}};
+        String[] words = {"width", "height"};
+        for (int i = 0; i < 2; i++) {
+            int id = sides[i][0];
+            String actual = Integer.toString(sides[i][1]);
+            String value = config.texts.get(id);
+            if (value == null)
+                config.texts.put(id, actual);
+            else if (!value.equals(actual))
+                problems.add(new Problem(config.lineOf(id), Config.itemRow(id).key + " = " + value
+                        + " differs from the bitmap's " + words[i] + " " + actual));
+        }
+    }
+
+    private static void settleJar(Config config, Blob base, Overlay overlay, Made made, List<Problem> problems) {
+        made.jar = null;
+        if (!config.jarPath.isEmpty()) {
+            try {
+                made.jarInput = FileIo.open(Path.of(config.jarPath));
+                Overlay.checkJar(made.jarInput.blob);
+                made.jar = made.jarInput.blob;
+                made.pictures.add(config.jarPath);
+            } catch (Refusal r) {
+                if (made.jarInput == null)
+                    problems.add(new Problem(config.jarLine, "cannot read the jar " + config.jarPath + ": " + r.why()));
+                else
+                    problems.add(new Problem(config.jarLine, config.jarPath + ": " + r.why()));
+                return;
+            } catch (java.nio.file.InvalidPathException e) {
+                problems.add(new Problem(config.jarLine, "cannot read the jar " + config.jarPath + ": " + e.getReason()));
+                return;
+            }
+        } else if (overlay.hasJar) {
+            made.jar = overlay.jar(base);
+        }
+        String classpath = config.texts.getOrDefault(ConfigTable.ITEM_CLASSPATH, "");
+        boolean empty = made.jar == null || made.jar.size() == 0;
+        if (empty && namesEntry(classpath, "X1", true)) {
+            // The launcher would find no archive in itself at any start.
+            config.texts.put(ConfigTable.ITEM_CLASSPATH, classpath);
+            problems.add(new Problem(config.lineOf(ConfigTable.ITEM_CLASSPATH),
+                    "classpath entry 'X1': the launcher would hold no jar (no jar = here, none in the base), "
+                            + "so every start would end with message " + ConfigTable.MSG_CLASSPATH_MISSING,
+                    "name the jar with jar = FILE in [launcher], or write X0 if the entry may be missing"));
+            return;
+        }
+        if (!empty && !namesEntry(classpath, "X", false)) {
+            classpath = "X1;" + classpath;
+            if (!config.itemLines.containsKey(ConfigTable.ITEM_CLASSPATH))
+                config.itemLines.put(ConfigTable.ITEM_CLASSPATH, config.jarLine);
+        }
+        if (classpath.isEmpty())
+            config.texts.remove(ConfigTable.ITEM_CLASSPATH);
+        else
+            config.texts.put(ConfigTable.ITEM_CLASSPATH, classpath);
+    }
+
+    private static void replaceIcon(List<Resource> resources, Images.Icon icon) throws Refusal {
+        Resource.Name iconType = Resource.Name.of(Resource.RT_ICON);
+        Resource.Name groupType = Resource.Name.of(Resource.RT_GROUP_ICON);
+        Resource.Name groupName = Resource.Name.of(ConfigTable.SPLASH_ICON_NAME);
+        // The old group's images go with it.
+        Resource old = Pe.find(resources, groupType, groupName);
+        if (old != null && old.data.length >= 6) {
+            List<Integer> ids = new ArrayList<>();
+            int count = Le.get16(old.data, 4);
+            for (int i = 0; i < count && Le.inRange(old.data.length, 6 + 14L * i, 14); i++)
+                ids.add(Le.get16(old.data, 6 + 14 * i + 12));
+            for (int id : ids)
+                Pe.remove(resources, iconType, Resource.Name.of(id));
+        }
+        Pe.remove(resources, groupType, groupName);
+        for (int i = 0; i < icon.images.size(); i++) {
+            if (Pe.find(resources, iconType, Resource.Name.of(i + 1)) != null)
+                throw new Refusal("the base has another icon image numbered " + (i + 1));
+            resources.add(new Resource(iconType, Resource.Name.of(i + 1), 0, 0, icon.images.get(i)));
+        }
+        resources.add(new Resource(groupType, groupName, 0, 0, icon.group));
+    }
+
+    /**
+     * Everything up to writing: the configuration read and checked against the base, the image
+     * rebuilt. BadConfig for the INI's problems, Refusal for the base's.
+     */
+    static Made make(String text, String iniDir, Base base, String outputName, String defaultJar)
+            throws BadConfig, Refusal {
+        List<Problem> problems = new ArrayList<>();
+        List<Ini.Section> doc = Ini.parse(text, problems);
+        Made made = new Made();
+        Config config = ConfigReader.read(doc, iniDir, problems);
+        made.config = config;
+        if (config.jarPath.isEmpty() && defaultJar != null) {
+            config.jarPath = defaultJar;
+            config.jarLine = config.launcherLine;
+        }
+        for (String picture : new String[] {config.bitmapPath, config.iconPath})
+            if (!picture.isEmpty())
+                made.pictures.add(picture);
+        Images.Bitmap bitmap = null;
+        Images.Icon icon = null;
+        if (!config.bitmapPath.isEmpty()) {
+            try {
+                bitmap = Images.bitmapFromFile(FileIo.readAll(Path.of(config.bitmapPath)));
+            } catch (Refusal r) {
+                problems.add(new Problem(config.bitmapLine, "cannot read the bitmap " + config.bitmapPath + ": " + r.why()));
+            } catch (Images.BadPicture p) {
+                problems.add(new Problem(config.bitmapLine, config.bitmapPath + ": " + p.getMessage(), p.hint));
+            }
+        }
+        if (!config.iconPath.isEmpty()) {
+            try {
+                icon = Images.iconFromFile(FileIo.readAll(Path.of(config.iconPath)));
+            } catch (Refusal r) {
+                problems.add(new Problem(config.iconLine, "cannot read the icon " + config.iconPath + ": " + r.why()));
+            } catch (Images.BadPicture p) {
+                problems.add(new Problem(config.iconLine, config.iconPath + ": " + p.getMessage()));
+            }
+        }
+        Pe pe = base.pe();
+        made.pe = pe;
+        if (pe.resourceSection < 0)
+            throw new Refusal("the base launcher has no resources");
+        List<Resource> resources = new ArrayList<>(pe.resources);
+        made.resources = resources;
+        Resource.Name dialogType = Resource.Name.of(Resource.RT_DIALOG);
+        Resource.Name dialogName = Resource.Name.of(ConfigTable.IDD_ERROR_LOG);
+        if (Pe.find(resources, dialogType, dialogName) == null)
+            throw new Refusal("the base launcher has no error dialog " + ConfigTable.IDD_ERROR_LOG);
+        Resource.Name bitmapType = Resource.Name.of(Resource.RT_BITMAP);
+        Resource.Name bitmapName = Resource.Name.of(ConfigTable.SPLASH_BITMAP_NAME);
+        int width = 0, height = 0;
+        if (config.bitmapPath.isEmpty()) {
+            Resource old = Pe.find(resources, bitmapType, bitmapName);
+            int[] size = old == null ? null : Images.packedBitmapSize(old.data);
+            if (size == null)
+                throw new Refusal("the base launcher has no usable splash bitmap");
+            width = size[0];
+            height = size[1];
+        } else if (bitmap != null) {
+            width = bitmap.width;
+            height = bitmap.height;
+        }
+        // Only with a readable bitmap can its size be compared.
+        if (config.bitmapPath.isEmpty() || bitmap != null)
+            settleSplashSize(config, width, height, problems);
+        Overlay overlay;
+        try {
+            overlay = Overlay.read(base.blob, base.image);
+        } catch (Refusal r) {
+            throw new Refusal("the base launcher " + r.why());
+        }
+        settleJar(config, base.blob, overlay, made, problems);
+        if (config.console >= 0 && (config.console == 1) != pe.isConsole())
+            problems.add(new Problem(config.consoleLine, "console = " + config.console + ", but the base is a "
+                    + (config.console == 1 ? "GUI" : "console") + " launcher"));
+        if (!problems.isEmpty()) {
+            made.close();
+            throw new BadConfig(problems);
+        }
+        try {
+            StringTable.put(resources, config.texts);
+            if (bitmap != null) {
+                Pe.remove(resources, bitmapType, bitmapName);
+                resources.add(new Resource(bitmapType, bitmapName, 0, 0, bitmap.packed));
+            }
+            if (icon != null)
+                replaceIcon(resources, icon);
+            if (config.hasVersion) {
+                // The names Explorer shows for the file itself.
+                if (!outputName.isEmpty()) {
+                    int dot = outputName.lastIndexOf('.');
+                    config.version.strings.put("OriginalFilename", outputName);
+                    config.version.strings.put("InternalName", dot <= 0 ? outputName : outputName.substring(0, dot));
+                }
+                Pe.removeType(resources, Resource.RT_VERSION);
+                resources.add(new Resource(Resource.Name.of(Resource.RT_VERSION), Resource.Name.of(1), 0, 0,
+                        config.version.build()));
+            }
+            if (config.hasManifest) {
+                Pe.removeType(resources, Resource.RT_MANIFEST);
+                if (config.manifest.asksForSomething())
+                    resources.add(new Resource(Resource.Name.of(Resource.RT_MANIFEST), Resource.Name.of(1), 0, 0,
+                            config.manifest.bytes()));
+            }
+            String appName = config.texts.get(ConfigTable.ITEM_APP_NAME);
+            if (appName != null) {
+                for (Resource r : resources) {
+                    if (!r.type.same(dialogType) || !r.name.same(dialogName))
+                        continue;
+                    r.data = Dialog.withStaticText(r.data, ConfigTable.ERROR_LOG_INTRO + appName + ":");
+                }
+            }
+            made.image = PeWriter.rebuild(pe, resources);
+            return made;
+        } catch (Refusal | RuntimeException e) {
+            made.close();
+            throw e;
+        }
+    }
+
+    /**
+     * Writes the image and the jar into out: the jar's comment grows by the zero bytes that
+     * bring the file to a multiple of 8, so a signing tool appends its table without padding
+     * and the archive's data meets the signature. A zip64 jar's locator is set to where its
+     * zip64 end record now lies, so readers find that record in the launcher. The checksum
+     * covers the whole file.
+     */
+    static void write(Made made, OutputFile out) throws Refusal {
+        byte[] image = made.image;
+        out.sumFrom(made.pe.optionalOffset + Pe.OPT_CHECKSUM);
+        out.write(image);
+        Blob jar = made.jar;
+        if (jar == null || jar.size() == 0)
+            return;
+        long base = image.length;
+        long total = base + jar.size();
+        int pad = (int) ((Overlay.SIGNATURE_ALIGNMENT - total % Overlay.SIGNATURE_ALIGNMENT) % Overlay.SIGNATURE_ALIGNMENT);
+        long record = Zip.findEndRecord(jar, 0, jar.size());
+        List<long[]> patches = new ArrayList<>();
+        List<byte[]> values = new ArrayList<>();
+        boolean padded = false;
+        if (pad != 0 && record >= 0 && Zip.commentLength(jar, record) + pad <= Zip.MAX_COMMENT) {
+            byte[] length = new byte[2];
+            Le.set16(length, 0, Zip.commentLength(jar, record) + pad);
+            patches.add(new long[] {record + Zip.COMMENT_LENGTH_OFFSET});
+            values.add(length);
+            padded = true;
+        }
+        long z64 = record >= 0 ? Zip.zip64End(jar, record) : -1;
+        if (z64 >= 0) {
+            byte[] offset = new byte[8];
+            long at = base + z64;
+            Le.set32(offset, 0, at & 0xFFFFFFFFL);
+            Le.set32(offset, 4, at >>> 32);
+            patches.add(new long[] {record - Zip.ZIP64_LOCATOR_SIZE + Zip.ZIP64_LOCATOR_OFFSET});
+            values.add(offset);
+        }
+        Blob patched = jar;
+        for (int i = 0; i < patches.size(); i++)
+            patched = patched.slice(0, patched.size(), patches.get(i)[0], values.get(i));
+        out.copy(patched);
+        if (padded)
+            out.write(new byte[pad]);
+    }
+
+    /** What was written must read back: the same resources, and the jar where it was put. */
+    static void checkWritten(Made made, OutputFile out) throws Refusal {
+        String why;
+        try {
+            Pe again = Pe.read(made.image, out.size());
+            if (again.resources.size() != made.resources.size()) {
+                why = "";
+            } else {
+                Overlay written = Overlay.read(out.contents(), made.image);
+                boolean hasJar = made.jar != null && made.jar.size() > 0;
+                if (written.hasJar == hasJar)
+                    return;
+                why = "";
+            }
+        } catch (Refusal r) {
+            why = r.why();
+        }
+        throw new Refusal("internal: the output does not read back (" + why + ")");
+    }
+
+    static byte[] utf8(String s) {
+        return s.getBytes(StandardCharsets.UTF_8);
+    }
+}

@@ -1,0 +1,180 @@
+package org.strix.kit;
+
+import java.io.PrintStream;
+import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
+import java.nio.file.LinkOption;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+
+/** The kit: {@link #build} for build tools, {@link #run} for the command line. */
+public final class Kit {
+    private Kit() {
+    }
+
+    /** Makes the launcher the request names; nothing is written when it fails. */
+    public static BuildResult build(BuildRequest request) throws KitFailure {
+        try {
+            return buildChecked(request);
+        } catch (KitFailure f) {
+            throw f;
+        } catch (RuntimeException | Error e) {
+            throw new KitFailure(Cli.internalError(e), Builder.EXIT_UNUSABLE);
+        }
+    }
+
+    private static String text(Path p) {
+        return p.toString();
+    }
+
+    /** The output's place: a link's target, so that the link stays a link. */
+    static Path outputTarget(Path out) {
+        try {
+            if (Files.isSymbolicLink(out) && Files.exists(out))
+                return out.toRealPath();
+        } catch (java.io.IOException | SecurityException e) {
+            // The link itself, then.
+        }
+        return out;
+    }
+
+    private static BuildResult buildChecked(BuildRequest request) throws KitFailure {
+        if (request.ini == null || request.output == null)
+            throw new KitFailure("strix-kit: a build needs an INI and an output", Builder.EXIT_WRONG);
+        String iniName = request.iniName != null ? request.iniName : text(request.ini);
+        String outName = request.outName != null ? request.outName : text(request.output);
+        byte[] iniBytes;
+        if (request.iniText != null) {
+            iniBytes = Builder.utf8(request.iniText);
+        } else {
+            try {
+                iniBytes = FileIo.readAll(request.ini);
+            } catch (Refusal r) {
+                throw new KitFailure(iniName + ": cannot read: " + r.why(), Builder.EXIT_WRONG);
+            }
+        }
+        FileIo.Kind outKind = FileIo.kind(request.output);
+        if (outKind == FileIo.Kind.DIRECTORY)
+            throw new KitFailure(outName + ": is a folder; name the file to write", Builder.EXIT_WRONG);
+        if (outKind == FileIo.Kind.OTHER)
+            throw new KitFailure(outName + ": is not a regular file; the kit replaces only a regular file",
+                    Builder.EXIT_WRONG);
+        Path target = outputTarget(request.output);
+        List<Path> inputs = new ArrayList<>();
+        if (request.iniText == null)
+            inputs.add(request.ini);
+        if (request.base != null)
+            inputs.add(request.base);
+        for (Path input : inputs)
+            if (FileIo.sameFile(input, request.output))
+                throw new KitFailure(outName + ": the output would overwrite an input ("
+                        + (input == request.ini ? iniName : request.baseName != null ? request.baseName : text(input)) + ")",
+                        Builder.EXIT_WRONG);
+        List<Problem> encoding = new ArrayList<>();
+        String iniText = Builder.iniText(iniBytes, encoding);
+        Base base;
+        String baseName;
+        try {
+            if (request.base != null) {
+                baseName = request.baseName != null ? request.baseName : text(request.base);
+                base = Base.open(request.base);
+            } else {
+                boolean console = iniText != null && ConfigReader.consoleWanted(iniText) == 1;
+                base = Base.builtIn(console);
+                baseName = base.name;
+            }
+        } catch (Refusal r) {
+            String name = request.base == null ? "strix-kit"
+                    : request.baseName != null ? request.baseName : text(request.base);
+            throw new KitFailure(name + ": cannot read the base launcher: " + r.why(), Builder.EXIT_UNUSABLE);
+        }
+        try (Base opened = base) {
+            if (iniText == null)
+                throw new KitFailure(Builder.problemLines(iniName, encoding, ""), Builder.EXIT_WRONG);
+            Builder.Made made;
+            try {
+                made = Builder.make(iniText, Builder.folderOf(iniName), opened, Builder.fileNameOf(outName),
+                        request.defaultJar == null ? null : request.defaultJar.toString());
+            } catch (Builder.BadConfig bad) {
+                throw new KitFailure(Builder.problemLines(iniName, bad.problems, ""), Builder.EXIT_WRONG);
+            } catch (Refusal r) {
+                throw new KitFailure(baseName + ": " + r.why(), Builder.EXIT_UNUSABLE);
+            }
+            try {
+                for (String picture : made.pictures)
+                    if (FileIo.sameFile(Path.of(picture), request.output))
+                        throw new KitFailure(outName + ": the output would overwrite an input (" + picture + ")",
+                                Builder.EXIT_WRONG);
+                List<String> warnings = Builder.problemLines(iniName, made.config.warnings, "warning: ");
+                writeOutput(made, target, baseName, warnings);
+                if (request.signCommand != null) {
+                    List<String> lines = new ArrayList<>(warnings);
+                    int code = Signer.sign(target, request.signCommand, lines);
+                    if (code != 0)
+                        throw new KitFailure(lines, code);
+                }
+                return new BuildResult(warnings);
+            } finally {
+                made.close();
+            }
+        }
+    }
+
+    private static void writeOutput(Builder.Made made, Path target, String baseName, List<String> warnings)
+            throws KitFailure {
+        OutputFile out;
+        try {
+            out = OutputFile.create(target);
+        } catch (Refusal r) {
+            throw new KitFailure(concat(warnings, r.why()), Builder.EXIT_UNUSABLE);
+        }
+        try (OutputFile o = out) {
+            try {
+                Builder.write(made, o);
+            } catch (Refusal r) {
+                throw new KitFailure(concat(warnings, r.why()), Builder.EXIT_UNUSABLE);
+            }
+            try {
+                Builder.checkWritten(made, o);
+            } catch (Refusal r) {
+                throw new KitFailure(baseName + ": " + r.why(), Builder.EXIT_UNUSABLE);
+            }
+            try {
+                o.commit(true);
+            } catch (Refusal r) {
+                throw new KitFailure(concat(warnings, r.why()), Builder.EXIT_UNUSABLE);
+            }
+        }
+    }
+
+    private static List<String> concat(List<String> lines, String last) {
+        List<String> all = new ArrayList<>(lines);
+        all.add(last);
+        return all;
+    }
+
+    /** The command line: the exit code; nothing but one line at worst goes wrong unexpectedly. */
+    public static int run(String[] args, PrintStream out, PrintStream err) {
+        try {
+            return Cli.run(args, out, err);
+        } catch (RuntimeException | Error e) {
+            err.println(Cli.internalError(e));
+            err.flush();
+            return Builder.EXIT_UNUSABLE;
+        }
+    }
+
+    static boolean isPath(String s) {
+        try {
+            Path.of(s);
+            return true;
+        } catch (InvalidPathException e) {
+            return false;
+        }
+    }
+
+    static boolean linkExists(Path p) {
+        return Files.exists(p, LinkOption.NOFOLLOW_LINKS);
+    }
+}

@@ -6,9 +6,11 @@ import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardOpenOption;
+import java.util.List;
 
 /**
  * strix-kit import CONFIG [-o NEW.ini] [--jar JAR] [--main-class CLASS] [--execution ID]:
@@ -18,17 +20,20 @@ import java.nio.file.StandardOpenOption;
 public final class ImportCommand {
     public static final String USAGE = "strix-kit import CONFIG [-o NEW.ini] [--jar JAR]"
             + " [--main-class CLASS] [--execution ID]";
-    public static final String HELP = "import writes a commented INI from a Launch4j configuration"
-            + " (or a pom.xml with\n       the launch4j-maven-plugin) to NEW.ini, which must not"
-            + " exist, or to standard\n       output; what has no equivalent is said on standard"
-            + " error\n";
+    /** The command's lines in the kit's usage, aligned with the others'. */
+    public static final String HELP = "import writes a commented INI from a Launch4j configuration,"
+            + " a pom.xml with the\n       launch4j-maven-plugin, or that plugin's <plugin> or"
+            + " <configuration> (to NEW.ini,\n       which must not exist, or to standard output);"
+            + " each setting with no equivalent\n       is a warning, CONFIG:LINE: <element>: what"
+            + " happens instead\n";
     private static final int DONE = 0;
 
     private ImportCommand() {
     }
 
-    /** args without the command's name. */
-    public static int run(String[] args, PrintStream out, PrintStream err) {
+    /** The arguments after the command's name. */
+    public static int run(List<String> arguments, PrintStream out, PrintStream err) {
+        String[] args = arguments.toArray(new String[0]);
         String config = null;
         ImportRequest request;
         String output = null;
@@ -40,9 +45,9 @@ public final class ImportCommand {
             boolean takesValue = a.equals("-o") || a.equals("--jar") || a.equals("--main-class")
                     || a.equals("--execution");
             if (a.equals("--help") || a.equals("-h")) {
-                out.println("usage: " + USAGE);
-                out.print("\n       " + HELP);
-                return DONE;
+                out.print("usage: " + USAGE + "\n\n       " + HELP);
+                out.flush();
+                return out.checkError() ? ImportFailure.UNUSABLE : DONE;
             } else if (takesValue) {
                 if (i + 1 >= args.length || args[i + 1].isEmpty())
                     return usage(err, a + " needs a value");
@@ -72,20 +77,30 @@ public final class ImportCommand {
             return usage(err, "name the configuration to import");
         if (mainClass != null && (mainClass.indexOf('\n') >= 0 || mainClass.indexOf('\r') >= 0))
             return usage(err, "--main-class holds a line break");
-        request = new ImportRequest(Paths.get(config)).configName(config).jar(jar)
-                .mainClass(mainClass).execution(execution);
-        Path target = output == null ? null : Paths.get(output);
+        Path source;
+        Path target;
+        try {
+            source = Paths.get(config);
+            target = output == null ? null : Paths.get(output);
+            if (jar != null)
+                Paths.get(jar);
+        } catch (InvalidPathException e) {
+            err.print(e.getInput() + ": " + e.getReason() + "\n");
+            return ImportFailure.WRONG;
+        }
+        request = new ImportRequest(source).configName(config).jar(jar).mainClass(mainClass)
+                .execution(execution);
         if (target != null) {
             request.output(target);
             if (Files.exists(target, java.nio.file.LinkOption.NOFOLLOW_LINKS)) {
-                err.println(output + ": exists already; import writes only a new file");
+                err.print(output + ": exists already; import writes only a new file\n");
                 return ImportFailure.WRONG;
             }
         }
         try {
             ImportResult result = Importer.run(request);
             for (String line : result.warnings())
-                err.println(line);
+                err.print(line + "\n");
             byte[] ini = result.ini().getBytes(StandardCharsets.UTF_8);
             if (target == null) {
                 out.write(ini);
@@ -96,24 +111,24 @@ public final class ImportCommand {
                 int written = writeNew(target, ini, err);
                 if (written != DONE)
                     return written;
-                err.println("wrote " + output);
+                err.print("wrote " + output + "\n");
             }
             if (result.buildCommand() != null)
-                err.println(result.buildCommand());
+                err.print(result.buildCommand() + "\n");
             return DONE;
         } catch (ImportFailure f) {
             for (String line : f.lines())
-                err.println(line);
+                err.print(line + "\n");
             return f.exitCode();
         } catch (IOException e) {
-            err.println("strix-kit: cannot write: " + e.getMessage());
+            err.print("strix-kit: cannot write: " + e.getMessage() + "\n");
             return ImportFailure.UNUSABLE;
         }
     }
 
     private static int usage(PrintStream err, String what) {
-        err.println("import: " + what);
-        err.println("usage: " + USAGE);
+        err.print("strix-kit: import: " + what + "\n");
+        err.print("usage: " + USAGE + "\n");
         return ImportFailure.WRONG;
     }
 
@@ -124,10 +139,10 @@ public final class ImportCommand {
             stream = Files.newOutputStream(target, StandardOpenOption.CREATE_NEW,
                     StandardOpenOption.WRITE);
         } catch (FileAlreadyExistsException e) {
-            err.println(target + ": exists already; import writes only a new file");
+            err.print(target + ": exists already; import writes only a new file\n");
             return ImportFailure.WRONG;
         } catch (IOException e) {
-            err.println(target + ": cannot write: " + reason(e));
+            err.print(target + ": cannot write: " + reason(e) + "\n");
             return ImportFailure.UNUSABLE;
         }
         try (OutputStream s = stream) {
@@ -138,7 +153,7 @@ public final class ImportCommand {
             } catch (IOException ignored) {
                 // the first failure is the one to report
             }
-            err.println(target + ": cannot write: " + reason(e));
+            err.print(target + ": cannot write: " + reason(e) + "\n");
             return ImportFailure.UNUSABLE;
         }
         return DONE;
@@ -146,17 +161,5 @@ public final class ImportCommand {
 
     private static String reason(IOException e) {
         return e.getMessage() == null ? e.getClass().getSimpleName() : e.getMessage();
-    }
-
-    /** For the kit's own entry point until its command table takes import. */
-    public static void main(String[] args) {
-        int code;
-        try {
-            code = run(args, System.out, System.err);
-        } catch (RuntimeException | Error e) {
-            System.err.println("strix-kit: internal error: " + e);
-            code = 1;
-        }
-        System.exit(code);
     }
 }

@@ -3,15 +3,15 @@ package org.strix.kit.imports;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.fail;
 
-import java.io.IOException;
+import java.io.ByteArrayOutputStream;
+import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.Set;
 import java.util.TreeSet;
+import org.strix.kit.Kit;
 
 /**
  * Builds an imported INI with strix-kit build and reads the launcher back
@@ -27,27 +27,17 @@ final class KitCheck {
     private KitCheck() {
     }
 
-    static Path kit() {
-        String root = System.getProperty("strix.root");
-        Path dir = root != null ? Paths.get(root) : Paths.get("").toAbsolutePath();
-        for (Path d = dir; d != null; d = d.getParent())
-            if (Files.isRegularFile(d.resolve("dist/strix-kit")))
-                return d.resolve("dist/strix-kit");
-        fail("no dist/strix-kit: run make first");
-        return null;
-    }
-
-    static Result kit(Path cwd, String... args) throws IOException, InterruptedException {
-        String[] command = new String[args.length + 1];
-        command[0] = kit().toString();
-        System.arraycopy(args, 0, command, 1, args.length);
-        Process p = new ProcessBuilder(command).directory(cwd.toFile())
-                .redirectInput(ProcessBuilder.Redirect.from(new java.io.File("/dev/null")))
-                .start();
-        byte[] out = p.getInputStream().readAllBytes();
-        byte[] err = p.getErrorStream().readAllBytes();
-        return new Result(p.waitFor(), new String(out, StandardCharsets.UTF_8),
-                new String(err, StandardCharsets.UTF_8));
+    /** The kit's command line, in this process. */
+    static Result kit(String... args) {
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        ByteArrayOutputStream err = new ByteArrayOutputStream();
+        int code;
+        try (PrintStream o = new PrintStream(out, true, StandardCharsets.UTF_8);
+                PrintStream e = new PrintStream(err, true, StandardCharsets.UTF_8)) {
+            code = Kit.run(args, o, e);
+        }
+        return new Result(code, out.toString(StandardCharsets.UTF_8),
+                err.toString(StandardCharsets.UTF_8));
     }
 
     static final class Result {
@@ -65,14 +55,15 @@ final class KitCheck {
     /**
      * Builds the INI and returns what show reads back; fails when the build
      * refuses or the launcher holds anything the INI did not say.
+     * mainClassFromJar: the class the build takes from the jar's manifest.
      */
     static Map<String, String> buildAndShow(Path ini, Workspace.Imported imported,
-            String mainClassFromJar) throws IOException, InterruptedException {
+            String mainClassFromJar) {
         Path exe = ini.resolveSibling(ini.getFileName() + ".exe");
-        Result built = kit(ini.getParent(), "build", ini.toString(), "-o", exe.toString());
+        Result built = kit("build", ini.toString(), "-o", exe.toString());
         if (built.code != 0)
             fail("strix-kit build refused the import:\n" + built.err + "\n" + imported.ini);
-        Result shown = kit(ini.getParent(), "show", exe.toString());
+        Result shown = kit("show", exe.toString());
         assertEquals(0, shown.code, shown.err);
         Map<String, String> launcher = new LinkedHashMap<>();
         IniFile.read(shown.out, launcher, new LinkedHashMap<>());
@@ -92,7 +83,8 @@ final class KitCheck {
             if (!expected.containsKey(key) && !DERIVED.contains(key))
                 missing.add("the launcher holds " + key + " = " + launcher.get(key));
         if (!missing.isEmpty())
-            fail("the launcher differs from the import: " + missing + "\n" + imported.ini);
+            fail("the launcher differs from the import: " + missing + "\n" + imported.ini
+                    + "\nshow:\n" + shown.out);
         return launcher;
     }
 }

@@ -172,7 +172,7 @@ class SourcesTest {
                 configuration + ":4: jre/minVersion: a Maven property",
                 configuration + ":5: versionInfo/fileVersion: a Maven property");
         assertFalse(imp.keys.containsKey("launcher.mainClass"), imp.ini);
-        assertTrue(imp.text().contains("; mainClass is left out: strix-kit build takes the"
+        assertTrue(imp.text().contains("mainClass is left out: strix-kit build takes the"
                 + " Main-Class of the jar it wraps"), imp.ini);
         assertEquals("strix-kit build " + temp.resolve("props.ini")
                 + " -o '${project.build.directory}/Harbor.exe'", imp.err.get(imp.err.size() - 1));

@@ -136,7 +136,7 @@ final class Workspace {
         int code;
         try (PrintStream o = new PrintStream(out, true, StandardCharsets.UTF_8);
                 PrintStream e = new PrintStream(err, true, StandardCharsets.UTF_8)) {
-            code = ImportCommand.run(args, o, e);
+            code = ImportCommand.run(Arrays.asList(args), o, e);
         }
         String ini = out.toString(StandardCharsets.UTF_8);
         List<String> list = new ArrayList<>(Arrays.asList(args));

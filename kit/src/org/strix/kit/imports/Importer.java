@@ -70,8 +70,9 @@ public final class Importer {
             throw new ImportFailure(ImportFailure.WRONG, source + ": cannot read: "
                     + (e.getMessage() == null ? e.getClass().getSimpleName() : e.getMessage()));
         } catch (XmlReader.NotXml e) {
-            throw new ImportFailure(ImportFailure.WRONG, (e.line > 0 ? source + ":" + e.line
-                    : source) + ": not XML: " + e.getMessage());
+            String where = e.line > 0 ? source + ":" + e.line : source;
+            throw new ImportFailure(ImportFailure.WRONG, where + ": "
+                    + (e.getMessage().startsWith("a DOCTYPE") ? "" : "not XML: ") + e.getMessage());
         }
     }
 

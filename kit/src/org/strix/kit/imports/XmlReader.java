@@ -23,6 +23,9 @@ import org.xml.sax.helpers.DefaultHandler;
  * writes every field whether it is set or not.
  */
 final class XmlReader {
+    private static final String DOCTYPE_FEATURE =
+            "http://apache.org/xml/features/disallow-doctype-decl";
+
     private XmlReader() {
     }
 
@@ -45,7 +48,11 @@ final class XmlReader {
             parser.setProperty(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "");
             parser.parse(new InputSource(in), handler);
         } catch (SAXParseException e) {
-            throw new NotXml(Math.max(e.getLineNumber(), 0), plain(e.getMessage()));
+            String message = plain(e.getMessage());
+            if (message.contains(DOCTYPE_FEATURE))
+                message = "a DOCTYPE is refused: a configuration is plain elements, and the import"
+                        + " reads nothing outside the file; remove the <!DOCTYPE ...>";
+            throw new NotXml(Math.max(e.getLineNumber(), 0), message);
         } catch (SAXException e) {
             throw new NotXml(0, plain(e.getMessage()));
         } catch (ParserConfigurationException e) {
@@ -62,7 +69,7 @@ final class XmlReader {
         f.setValidating(false);
         f.setXIncludeAware(false);
         f.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
-        f.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
+        f.setFeature(DOCTYPE_FEATURE, true);
         f.setFeature("http://xml.org/sax/features/external-general-entities", false);
         f.setFeature("http://xml.org/sax/features/external-parameter-entities", false);
         f.setFeature("http://apache.org/xml/features/nonvalidating/load-external-dtd", false);

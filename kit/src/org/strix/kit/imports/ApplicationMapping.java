@@ -16,6 +16,9 @@ final class ApplicationMapping {
     private String jarWhy;
     private boolean wrapped;
     private String jarName;
+    /** Warnings about the classpath, written beside it once it is set. */
+    private final List<XmlElement> warningAt = new ArrayList<>();
+    private final List<String> warnings = new ArrayList<>();
 
     ApplicationMapping(Mapping m) {
         this.m = m;
@@ -90,7 +93,7 @@ final class ApplicationMapping {
         jarName = fileName(jar.text());
         String path = Mapping.withoutExeDir(jar.text());
         if (!Mapping.variables(path).isEmpty() && !ConfigPaths.hasProperty(path)) {
-            m.notCarried(jar, "the launcher fills in no variable inside a classpath path: the jar"
+            classpathWarning(jar, "the launcher fills in no variable inside a classpath path: the jar"
                     + " is left out of the classpath");
             return;
         }
@@ -145,7 +148,7 @@ final class ApplicationMapping {
                 ? "S0." : sEntry(ConfigPaths.windows(Mapping.withoutExeDir(folder)));
         classpath.add(entry);
         XmlElement at = add != null ? add : location != null ? location : cp;
-        m.notCarried(at, "the plugin lists the project's dependencies, which the import cannot"
+        classpathWarning(at, "the plugin lists the project's dependencies, which the import cannot"
                 + " know: every jar in " + (location == null ? "the launcher's folder" : folder)
                 + " is on the classpath instead (" + entry + ";)");
     }
@@ -174,7 +177,7 @@ final class ApplicationMapping {
             return variable.equalsIgnoreCase("EXEDIR") ? "D0." : "E0" + variable;
         String path = Mapping.withoutExeDir(raw);
         if (!Mapping.variables(path).isEmpty()) {
-            m.notCarried(from, raw + ": the launcher fills in no variable inside a classpath"
+            classpathWarning(from, raw + ": the launcher fills in no variable inside a classpath"
                     + " path: the entry is left out");
             return null;
         }
@@ -185,7 +188,7 @@ final class ApplicationMapping {
         if (last.equals("*") || last.equalsIgnoreCase("*.jar"))
             return sEntry(folder);
         if (last.indexOf('*') >= 0 || last.indexOf('?') >= 0) {
-            m.notCarried(from, raw + ": every .jar and .zip in " + folder
+            classpathWarning(from, raw + ": every .jar and .zip in " + folder
                     + " is on the classpath instead of those the pattern names");
             return sEntry(folder);
         }
@@ -207,16 +210,30 @@ final class ApplicationMapping {
         return dot > 0 && dot < last.length() - 1 && !last.equals("..");
     }
 
+    private void classpathWarning(XmlElement at, String text) {
+        warningAt.add(at);
+        warnings.add(text);
+    }
+
     private void writeClasspath(XmlElement cp, List<String> classpath) {
-        if (classpath.isEmpty())
+        if (classpath.isEmpty()) {
+            for (int i = 0; i < warnings.size(); i++)
+                m.notCarried(warningAt.get(i), warnings.get(i));
             return;
+        }
         StringBuilder value = new StringBuilder();
         for (String e : classpath)
             value.append(e).append(';');
         XmlElement from = cp != null ? cp : m.root;
         IniDraft.Entry e = m.set(IniDraft.LAUNCHER, "classpath", value.toString(), from);
-        e.comment("Optional entries (0) are skipped when missing, as the configuration's were;"
-                + " paths are relative to the launcher.");
+        boolean optional = false;
+        for (String entry : classpath)
+            optional |= entry.length() > 1 && entry.charAt(1) == '0';
+        if (optional)
+            e.comment("Optional entries (0) are skipped when missing, as the configuration's"
+                    + " were; paths are relative to the launcher.");
+        for (int i = 0; i < warnings.size(); i++)
+            m.warnOn(e, warningAt.get(i), warnings.get(i));
     }
 
     private void mainClass(XmlElement jar, XmlElement main) throws ImportFailure {

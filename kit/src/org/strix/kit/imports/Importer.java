@@ -39,7 +39,8 @@ public final class Importer {
 
         ini.header("Imported by strix-kit import from " + request.configName + " ("
                 + located.description + ").");
-        ini.header("Every setting is explained beside its key; the kit's README describes them.");
+        ini.header("Every setting is explained beside its key; the kit's guide (docs/user/kit.md)"
+                + " describes them all.");
         String command = null;
         if (output.exe != null) {
             String iniName = request.output == null ? "NEW.ini" : request.output.toString();

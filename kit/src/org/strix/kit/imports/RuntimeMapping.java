@@ -11,6 +11,9 @@ final class RuntimeMapping {
     private static final int MAX_PERCENT = 100;
     private final Mapping m;
     private final List<String> vmOptions = new ArrayList<>();
+    /** Warnings about vmParameters, written beside it once it is set. */
+    private final List<XmlElement> optionWarningAt = new ArrayList<>();
+    private final List<String> optionWarnings = new ArrayList<>();
 
     RuntimeMapping(Mapping m) {
         this.m = m;
@@ -32,9 +35,15 @@ final class RuntimeMapping {
         kind(jre);
         heap(jre);
         options(jre);
-        if (!vmOptions.isEmpty())
-            m.set(IniDraft.LAUNCHER, "vmParameters", String.join(" ", vmOptions),
-                    jre == null ? m.root : jre);
+        if (vmOptions.isEmpty()) {
+            for (int i = 0; i < optionWarnings.size(); i++)
+                m.notCarried(optionWarningAt.get(i), optionWarnings.get(i));
+            return;
+        }
+        IniDraft.Entry e = m.set(IniDraft.LAUNCHER, "vmParameters", String.join(" ", vmOptions),
+                jre == null ? m.root : jre);
+        for (int i = 0; i < optionWarnings.size(); i++)
+            m.warnOn(e, optionWarningAt.get(i), optionWarnings.get(i));
     }
 
     private void searchSequence(XmlElement jre, boolean bounded) {
@@ -186,7 +195,7 @@ final class RuntimeMapping {
         if (mb != null) {
             vmOptions.add(String.format(Locale.ROOT, sizeOption, mb));
             if (share != null)
-                m.notCarried(percent, "both a size and a percent: the size (" + mb + " MB) is"
+                optionWarning(percent, "both a size and a percent: the size (" + mb + " MB) is"
                         + " used");
         } else if (share != null) {
             vmOptions.add(String.format(Locale.ROOT, percentOption, share));
@@ -227,8 +236,13 @@ final class RuntimeMapping {
             vmOptions.add(opt.text());
             List<String> unfilled = Mapping.unfilled(opt.text());
             if (!unfilled.isEmpty() && !ConfigPaths.hasProperty(opt.text()))
-                m.notCarried(opt, String.join(", ", unfilled) + " is passed as written: the"
+                optionWarning(opt, String.join(", ", unfilled) + " is passed as written: the"
                         + " launcher fills in only %EXEDIR% and %EXEFILE% in vmParameters");
         }
+    }
+
+    private void optionWarning(XmlElement at, String text) {
+        optionWarningAt.add(at);
+        optionWarnings.add(text);
     }
 }

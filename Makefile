@@ -15,9 +15,9 @@ CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake 
               else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
 
 .PHONY: all deps win tools kit java host check host-check java-check fuzz-smoke fuzz wine-check \
-        format-check demo bench clean
+        kit-parity format-check docs docs-check demo bench clean
 
-all: win kit
+all: win kit java
 
 deps:
 	@tools/install-deps.sh
@@ -41,14 +41,18 @@ $(KIT_BUILD)/CMakeCache.txt:
 kit: $(KIT_BUILD)/CMakeCache.txt
 	+@$(call CMAKE_BUILD,$(KIT_BUILD))
 
-# The splash library for Java applications: build/java/strix-splash.jar.
-java:
+# The splash library for Java applications (build/java/strix-splash.jar) and
+# the kit in Java (build/java/strix-kit.jar, copied to dist/), which carries
+# the cross-built launchers as its bases.
+java: win
 	java/build.sh
+	kit/build.sh
 
 # With the Java library's tests, the JDK reads a launcher holding a jar, signed
 # and unsigned.
 java-check: win kit
 	java/build.sh test
+	kit/build.sh test
 	tests/kit/single_file_java.sh
 
 $(HOST_BUILD)/CMakeCache.txt:
@@ -73,14 +77,32 @@ fuzz:
 wine-check: win kit tools
 	python3 tests/wine/run.py $(WINE_JOBS) $(if $(K),-k $(K))
 
+# While both kits exist: the Java kit against the native one on every run of
+# the kit that the host, Java and Wine tests recorded (make check records them
+# in build/kit-corpus) and on the fuzz seeds; outputs byte for byte, refusals
+# line for line. Alone it records the host tests' runs first.
+kit-parity: win kit java
+	tests/kit/parity.sh
+
 # Every C and C++ file of the tree as .clang-format has it.
 format-check:
 	git ls-files -co --exclude-standard -- '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
+# The users' reference of items and messages is made from the table; the
+# check fails while the committed one differs (`make docs` writes it).
+REFERENCE := docs/user/items.md
+
+docs:
+	python3 tools/config_table.py --reference $(REFERENCE)
+
+docs-check:
+	python3 tools/config_table.py --check-reference $(REFERENCE)
+
 check:
-	@began=$$(date +%s); \
-	$(MAKE) deps && $(MAKE) format-check && $(MAKE) host-check && $(MAKE) java-check && $(MAKE) fuzz-smoke && \
-	$(MAKE) wine-check; status=$$?; \
+	@began=$$(date +%s); rm -rf build/kit-corpus; \
+	export STRIX_KIT_CORPUS=$(CURDIR)/build/kit-corpus STRIX_KIT_CORPUS_DIST=$(CURDIR)/dist; \
+	$(MAKE) deps && $(MAKE) format-check && $(MAKE) docs-check && $(MAKE) host-check && $(MAKE) java-check && \
+	$(MAKE) fuzz-smoke && $(MAKE) wine-check && $(MAKE) kit-parity; status=$$?; \
 	echo "make check: $$(( $$(date +%s) - began )) s wall time, $$([ $$status -eq 0 ] && echo passed || echo FAILED)"; \
 	exit $$status
 

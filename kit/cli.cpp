@@ -9,6 +9,7 @@
 
 #include "cli.h"
 #include "config.h"
+#include "corpus_capture.h"
 #include "files.h"
 #include "kit.h"
 #include "sign.h"
@@ -217,6 +218,7 @@ static int init(int argc, char **argv, FILE *out, FILE *err)
 
 int runKit(int argc, char **argv, FILE *out, FILE *err)
 {
+    captureKitRun(argc, argv);
     if (argc < 2)
         return usage(err);
     std::string command = argv[1];

@@ -18,7 +18,8 @@ set(KIT_SOURCES
     sign.cpp
     run_command.cpp
     starter.cpp
-    cli.cpp)
+    cli.cpp
+    corpus_capture.cpp)
 list(TRANSFORM KIT_SOURCES PREPEND ${kit_source_dir}/)
 # What counts as an archive inside an executable is the launcher's own rule,
 # so the kit writes what the launcher reads.

@@ -7,9 +7,18 @@ and messages, and writes what the builds take from it:
                                default_messages.rc the messages' default texts
   config_table.py --java DIR   DIR/org/strix/kit/ConfigTable.java, the same rows and
                                the resource names of resource_ids.h for the kit
+  config_table.py --reference FILE        the users' reference of items and messages
+                                          (docs/user/items.md)
+  config_table.py --check-reference FILE  fails, with the difference, when FILE is not
+                                          what --reference would write
+  config_table.py --check-rc RC [STAMP]   fails when the resource script RC gives a
+                                          string an id that default_messages.rc gives
+                                          too (the resource compiler would keep one of
+                                          the two without a word); touches STAMP if not
 
 Tests import it and use load(), ITEMS and MESSAGES instead of numbers."""
 
+import difflib
 import os
 import re
 import sys
@@ -18,10 +27,28 @@ from types import SimpleNamespace
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher", "base",
                      "config_items.txt")
-KINDS = ("text", "flag", "number", "colour", "face", "path", "list", "version", "url")
+KINDS = ("text", "exact", "flag", "number", "colour", "face", "path", "list", "version", "url")
 
-Item = namedtuple("Item", "id name key kind capacity")
-Message = namedtuple("Message", "id name key text")
+# The description comes last, so code that unpacks the first fields keeps working.
+Item = namedtuple("Item", "id name key kind capacity description")
+Message = namedtuple("Message", "id name key text description")
+
+# What a value of each kind is, for the reference.
+KIND_NOTES = {
+    "text": "any text, only shown: a longer one is cut to its buffer",
+    "exact": "any text, used as written (a class name, arguments, a name): a longer one than "
+             "its buffer refuses the start (1013, code 8)",
+    "flag": "an integer: `0` off, anything else on (148 only when exactly `1`)",
+    "number": "an integer",
+    "colour": "`R,G,B`: exactly three numbers 0..255 separated by commas",
+    "face": "a font face name",
+    "path": "a file or folder, relative to the launcher's folder unless absolute",
+    "list": "entries, each ended by `;`",
+    "version": "a version such as `1.4`, `1.4.1_02` or `17.0.2`",
+    "url": "a web address: `http://` or `https://` (the scheme in any case), with no "
+           "blanks, control characters or double quotes; a longer one than its buffer refuses "
+           "the start (1013, code 8)",
+}
 
 _ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"'}
 
@@ -50,18 +77,23 @@ def load(path=TABLE):
             if not line or line.startswith("#"):
                 continue
             where = f"{path}:{number}"
-            m = re.fullmatch(r"item\s+(\d+)\s+([A-Z0-9_]+)\s+(\w+)\s+(\w+)\s+(\d+)", line)
+            m = re.fullmatch(r"item\s+(\d+)\s+([A-Z0-9_]+)\s+(\w+)\s+(\w+)\s+(\d+)"
+                             r"(?:\s*\|\s*(.*))?", line)
             if m:
-                row = Item(int(m[1]), m[2], m[3], m[4], int(m[5]))
+                row = Item(int(m[1]), m[2], m[3], m[4], int(m[5]), m[6] or "")
                 if row.kind not in KINDS:
                     raise ValueError(f"{where}: unknown kind {row.kind}")
                 items.append(row)
             else:
-                m = re.fullmatch(r'message\s+(\d+)\s+([A-Z0-9_]+)\s+(\w+)\s+"(.*)"', line)
+                m = re.fullmatch(r'message\s+(\d+)\s+([A-Z0-9_]+)\s+(\w+)\s+"((?:[^"\\]|\\.)*)"'
+                                 r"(?:\s*\|\s*(.*))?", line)
                 if not m:
                     raise ValueError(f"{where}: not a row of the table")
-                row = Message(int(m[1]), m[2], m[3], _unescape(m[4], where))
+                row = Message(int(m[1]), m[2], m[3], _unescape(m[4], where), m[5] or "")
                 messages.append(row)
+            if not row.description:
+                raise ValueError(f"{where}: no description: end the row with | and what "
+                                 "the reference says of it")
             for value, seen in ((row.id, seen_ids), (row.name, seen_names), (row.key, seen_keys)):
                 if value in seen:
                     raise ValueError(f"{where}: {value} is in the table twice")
@@ -235,14 +267,169 @@ def write_java(out_dir, items, messages):
         f.write(text)
 
 
+REFERENCE_HEADER = """\
+<!-- Made by tools/config_table.py from launcher/base/config_items.txt: edit the
+     table, then run `make docs`. `make check` fails while this file differs. -->
+
+# Items and messages
+
+Everything that makes a launcher start *its* application is data in its own string
+table: the configuration items below, and the texts of its messages. The kit writes
+them from the INI file's `[launcher]` section (items, by key) and `[messages]` section
+(messages, by number or name); see [the kit](kit.md). A build with a compiler takes the
+items from `launcher/resources/launcher.rc` and the messages' texts from this table.
+
+An item that is not there, or is empty, is *absent*; each row says what the launcher
+does then. *At most* is the longest value the launcher takes, in bytes of the active
+code page (of UTF-8 with the kit's `[manifest] utf8 = 1`), the terminator not counted.
+What happens to a longer value is in [No silent cuts](behaviour.md#no-silent-cuts).
+
+## Kinds
+
+| Kind | A value is |
+|---|---|
+"""
+
+REFERENCE_ITEMS = """
+## Items
+
+| Item | Name | INI key | Kind | At most | What it does |
+|---|---|---|---|---|---|
+"""
+
+REFERENCE_MESSAGES = """
+## Messages
+
+A placeholder such as `%ENV_VAR_NAME%` is filled in by the launcher. What to do about
+each message is in [Troubleshooting](troubleshooting.md).
+
+| Message | Name | INI name | Default text | Shown when |
+|---|---|---|---|---|
+"""
+
+
+def _cell(text):
+    return text.replace("|", "\\|")
+
+
+def _code(text):
+    shown = text.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r")
+    return "`" + _cell(shown.replace("\t", "\\t")) + "`"
+
+
+def reference(items, messages):
+    """The users' reference, docs/user/items.md."""
+    lines = [REFERENCE_HEADER]
+    for kind in KINDS:
+        if kind not in KIND_NOTES:
+            raise ValueError(f"kind {kind} has no note in KIND_NOTES (tools/config_table.py)")
+        lines.append(f"| {kind} | {_cell(KIND_NOTES[kind])} |\n")
+    lines.append(REFERENCE_ITEMS)
+    for r in items:
+        lines.append(f"| {r.id} | `ITEM_{r.name}` | `{r.key}` | {r.kind} | "
+                     f"{r.capacity - 1} bytes | {_cell(r.description)} |\n")
+    lines.append(REFERENCE_MESSAGES)
+    for r in messages:
+        lines.append(f"| {r.id} | `MSG_{r.name}` | `{r.key}` | {_code(r.text)} | "
+                     f"{_cell(r.description)} |\n")
+    return "".join(lines)
+
+
+def check_reference(path, items, messages):
+    """None when the file at path is the reference; else what differs."""
+    wanted = reference(items, messages)
+    try:
+        with open(path, encoding="utf-8") as f:
+            present = f.read()
+    except OSError as e:
+        return f"{path}: {e.strerror}\n"
+    if present == wanted:
+        return None
+    return "".join(difflib.unified_diff(present.splitlines(True), wanted.splitlines(True),
+                                        path, "the table's reference"))
+
+
+_RC_TOKEN = re.compile(r'/\*.*?\*/|//[^\n]*|L?"(?:[^"]|"")*"|[A-Za-z_]\w*|\d+|\S',
+                       re.DOTALL)
+
+
+def rc_string_ids(text, items, messages):
+    """(id, name, line) of every string of the STRINGTABLE blocks of a resource
+    script, names resolved through the table (names it lacks are skipped)."""
+    ids = {"ITEM_" + r.name: r.id for r in items}
+    ids.update({"MSG_" + r.name: r.id for r in messages})
+    strings, in_table, depth, entry = [], False, 0, None
+    for m in _RC_TOKEN.finditer(text):
+        token = m.group()
+        if token.startswith(("/*", "//")):
+            continue
+        line = text.count("\n", 0, m.start()) + 1
+        if not in_table:
+            in_table = token == "STRINGTABLE"
+            continue
+        if token in ("BEGIN", "{"):
+            depth += 1
+        elif token in ("END", "}"):
+            depth -= 1
+            if depth == 0:
+                in_table = False
+        elif depth and entry is None and (token.isdigit() or token in ids):
+            entry = (int(token) if token.isdigit() else ids[token], token, line)
+        elif depth and token.startswith(('"', 'L"')) and entry is not None:
+            strings.append(entry)
+            entry = None
+    return strings
+
+
+def check_rc(path, items, messages):
+    """The problems of the resource script at path, one line each."""
+    with open(path, encoding="latin-1") as f:
+        text = f.read()
+    generated = {r.id: "MSG_" + r.name for r in messages}
+    problems, seen = [], {}
+    for number, name, line in rc_string_ids(text, items, messages):
+        if number in generated:
+            problems.append(f"{path}:{line}: {name} is also in the generated default_messages.rc, "
+                            "and the resource compiler would keep one of the two without a word; "
+                            "change the text in launcher/base/config_items.txt, or with the "
+                            "kit's [messages]")
+        elif number in seen:
+            problems.append(f"{path}:{line}: {name} is given a string twice (line {seen[number]}); "
+                            "the resource compiler keeps one without a word")
+        seen.setdefault(number, line)
+    return problems
+
+
 _items, _messages = load()
 ITEMS = SimpleNamespace(**{r.name: r.id for r in _items})
 MESSAGES = SimpleNamespace(**{r.name: r for r in _messages})
 
-if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--java":
-        write_java(sys.argv[2], _items, _messages)
-    elif len(sys.argv) == 2:
-        write_outputs(sys.argv[1], _items, _messages)
+
+def main(args):
+    if len(args) == 2 and args[0] == "--reference":
+        with open(args[1], "w", encoding="utf-8", newline="\n") as f:
+            f.write(reference(_items, _messages))
+    elif len(args) == 2 and args[0] == "--check-reference":
+        difference = check_reference(args[1], _items, _messages)
+        if difference:
+            sys.stderr.write(difference)
+            sys.exit(f"{args[1]} is not what launcher/base/config_items.txt says: "
+                     "run `make docs` and commit the result")
+    elif len(args) in (2, 3) and args[0] == "--check-rc":
+        problems = check_rc(args[1], _items, _messages)
+        if problems:
+            sys.exit("\n".join(problems))
+        if len(args) == 3:
+            with open(args[2], "w", encoding="ascii") as f:
+                f.write("checked\n")
+    elif len(args) == 2 and args[0] == "--java":
+        write_java(args[1], _items, _messages)
+    elif len(args) == 1 and not args[0].startswith("-"):
+        write_outputs(args[0], _items, _messages)
     else:
-        sys.exit("usage: config_table.py OUT_DIR | --java DIR")
+        sys.exit("usage: config_table.py OUT_DIR | --reference FILE | --check-reference FILE"
+                 " | --check-rc RC [STAMP] | --java DIR")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -1,5 +1,6 @@
 // Reading the configuration items and messages of the launcher's own
-// string table.
+// string table. A leaf of the base: it reads, and leaves every decision
+// about a text that does not fit to its callers.
 #pragma once
 
 #include <windows.h>
@@ -9,24 +10,27 @@
 // Set by WinMain before anything is read.
 extern HINSTANCE launcherInstance;
 
-// The item's text, cut to capacity - 1 characters; an absent item is empty.
-// Returns the number of characters stored. For texts only shown to the user.
-int readTextItem(UINT id, char *buffer, int capacity);
+// The item's text, cut to capacity - 1 bytes (never inside a character
+// while texts are UTF-8); an absent item is empty. Returns the number of
+// bytes stored. Items read whole are checked by firstOverlongItem at the
+// start, so their readers get them whole in a buffer of their capacity.
+size_t readTextItem(UINT id, char *buffer, size_t capacity);
 
 // The item's whole length in bytes of the active code page, which is what
 // readTextItem would store with room enough; 0 when absent.
-int itemByteLength(UINT id);
+size_t itemByteLength(UINT id);
 
-// The item's capacity in the table of items (terminator included).
-int itemCapacity(UINT id);
+// The item's capacity in the table of items (terminator included);
+// PATH_CAPACITY for a message.
+size_t itemCapacity(UINT id);
 
-// For items whose cut text would mean something else (lists, paths,
-// arguments): an item longer than capacity - 1 bytes, or than its capacity
-// in the table allows, ends the launcher with message 1013 (code 8) instead
-// of being cut.
-int readWholeItem(UINT id, char *buffer, int capacity);
+// Whether the item's whole text fits capacity bytes and its capacity in the
+// table.
+bool itemFits(UINT id, size_t capacity);
+
+// The first item that the table's kind says is read whole and that does not
+// fit its capacity; false when there is none.
+bool firstOverlongItem(UINT *id);
+
 int readNumberItem(UINT id);
-// GetEnvironmentVariableA's contract: the length, or the size needed when
-// the buffer is too small, or 0 when unset.
-DWORD readEnvironmentVariable(const char *name, char *value, DWORD capacity);
 COLORREF readColorItem(UINT id);

@@ -1,63 +1,25 @@
+// The message box of a failure and its page offer.
 #include "base/notice.h"
 
-#include <shellapi.h>
 #include <string.h>
 
 #include "base/config.h"
+#include "base/console_build.h"
+#include "base/console_output.h"
 #include "base/text.h"
 #include "base/web_address.h"
-
-void writeToStandardError(const char *text)
-{
-    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (!error || error == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written;
-    for (const char *line = text; *line;) {
-        const char *end = line;
-        while (*end && *end != '\n')
-            end++;
-        WriteFile(error, line, (DWORD)(end - line), &written, 0);
-        WriteFile(error, "\r\n", 2, &written, 0);
-        line = *end ? end + 1 : end;
-    }
-}
-
-// shell32 is loaded only here, by its full path in the system folder, so a
-// start pays nothing for it and a planted shell32.dll beside the launcher is
-// never loaded. The launcher ends right after, so the shell is asked to
-// finish handing the address over before it returns.
-void openWebPage(const char *address)
-{
-    typedef BOOL(WINAPI * ShellExecuteExFunction)(SHELLEXECUTEINFOA *);
-    if (!isWebAddress(address))
-        return;
-    char shellPath[MAX_PATH];
-    UINT length = GetSystemDirectoryA(shellPath, sizeof shellPath);
-    if (length == 0 || length >= sizeof shellPath ||
-        !appendText(shellPath, sizeof shellPath, "\\shell32.dll"))
-        return;
-    HMODULE shell = LoadLibraryA(shellPath);
-    if (!shell)
-        return;
-    ShellExecuteExFunction execute =
-        (ShellExecuteExFunction)(void (*)())GetProcAddress(shell, "ShellExecuteExA");
-    if (!execute)
-        return;
-    SHELLEXECUTEINFOA request = {};
-    request.cbSize = sizeof request;
-    request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    request.lpVerb = "open";
-    request.lpFile = address;
-    request.nShow = SW_SHOWNORMAL;
-    execute(&request);
-}
+#include "base/web_page.h"
 
 // The configured page when it is one the shell may open; empty otherwise.
-static void readPage(UINT pageItem, char *page, int capacity)
+// An address too long for the buffer is none: cut, it would name another
+// page (the start refuses such an item anyway).
+static void readPage(UINT pageItem, char *page, size_t capacity)
 {
     page[0] = 0;
-    if (pageItem && readTextItem(pageItem, page, capacity) > 0 && !isWebAddress(page))
+    if (!pageItem || !itemFits(pageItem, capacity))
+        return;
+    readTextItem(pageItem, page, capacity);
+    if (!isWebAddress(page))
         page[0] = 0;
 }
 

@@ -1,12 +1,17 @@
-// Entry point and main sequence of the launcher.
+// Entry point and main sequence of the launcher. Each step reports how it
+// went; the first that ends the start decides how the launcher ends, and
+// only frame/ends.cpp ends it.
 #include <windows.h>
 
 #include "base/config.h"
 #include "base/config_text.h"
-#include "base/notice.h"
-#include "base/report.h"
+#include "base/console_build.h"
+#include "base/exit_cleanups.h"
+#include "base/outcome.h"
 #include "base/text.h"
 #include "files/tempfiles.h"
+#include "frame/end_rules.h"
+#include "frame/ends.h"
 #include "jvm/jvm.h"
 #include "process/process.h"
 #include "splash/splash.h"
@@ -21,42 +26,63 @@ static const bool consoleBuild = CONSOLE_BUILD != 0;
 static JvmLocation jvmLocation;
 static char commFilePath[PATH_CAPACITY];
 static char javaCommandLine[JAVA_COMMAND_LINE_CAPACITY];
+static Outcome outcome;
 
-static void reportNotStarted(const JvmLocation &location)
+// Every item read whole is checked before anything else, so no step later
+// meets one cut, and a page offered with the refusal is never a cut address.
+static bool checkWholeItems(Outcome *ended)
 {
-    switch (location.source) {
-    case OnSearchPath:
-        reportFatal(MSG_PATH_JVM_DAMAGED);
-    case Directory:
-        reportFatal(MSG_DIRECTORY_JVM_DAMAGED, "%DEFINED_PATH%", location.entryText);
-    case EnvironmentVariable:
-        reportFatal(MSG_ENV_JVM_BROKEN, "%ENV_VAR_NAME%", location.entryText);
-    default:
-        reportFatal(MSG_JVM_NOT_STARTED);
-    }
+    UINT overlong;
+    if (firstOverlongItem(&overlong))
+        return endWithInternalError(ended, INTERNAL_ITEM_TOO_LONG);
+    return true;
 }
 
-static void runMainSequence(int showCommand, const char *argumentTail)
+static bool startJava(Outcome *ended)
 {
-    if (bringUpRunningInstance())
-        finishLauncher();
+    if (!startJavaProcess(javaCommandLine, consoleBuild, ended)) {
+        // Where the runtime was found says which message fits.
+        if (ended->kind == OUTCOME_JAVA_NOT_STARTED)
+            endWith(ended, notStartedOutcome(jvmLocation.source), jvmLocation.entryText);
+        return false;
+    }
+    return true;
+}
+
+// The start up to the watch's end; *ended says how it ended.
+static void runMainSequence(int showCommand, const char *argumentTail, Outcome *ended)
+{
+    goOn(ended);
+    if (!checkWholeItems(ended))
+        return;
+    if (bringUpRunningInstance()) {
+        endWith(ended, OUTCOME_ALREADY_RUNNING);
+        return;
+    }
     if (!consoleBuild && readNumberItem(ITEM_SHOW_SPLASH) != 0)
         showSplashWindow(showCommand);
 
     jvmLocation.source = findJvm(&jvmLocation);
-    if (jvmLocation.source == NotFound)
-        reportFatal(MSG_NO_JVM);
+    if (jvmLocation.source == NotFound) {
+        endWith(ended, OUTCOME_NO_JAVA);
+        return;
+    }
 
     // Without a communication file the watch could not open one either.
-    if (!makeTempFile(commFilePath, sizeof commFilePath))
-        reportInternalError(ERROR_COMM_FILE_NOT_MADE);
+    if (!makeTempFile(commFilePath, sizeof commFilePath)) {
+        endWithInternalError(ended, INTERNAL_COMM_FILE_NOT_MADE);
+        return;
+    }
     claimCommFile(commFilePath);
 
-    buildJavaCommandLine(javaCommandLine, sizeof javaCommandLine, jvmLocation.executablePath,
-                         commFilePath, argumentTail);
-    if (!startJavaProcess(javaCommandLine, consoleBuild))
-        reportNotStarted(jvmLocation);
-    startStartupWatch(commFilePath, consoleBuild);
+    if (!buildJavaCommandLine(javaCommandLine, sizeof javaCommandLine, jvmLocation.executablePath,
+                              commFilePath, argumentTail, ended) ||
+        !startJava(ended) || !startStartupWatch(commFilePath, ended))
+        return;
+    // The watch's loop; it returns when the start is over, also when the
+    // splash window was destroyed from outside (closed by the user or a task
+    // manager).
+    runStartupWatch(ended);
 }
 
 static void hideSplashWindow()
@@ -94,11 +120,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     purgePendingFiles();
     // The C runtime's own argument does not skip blanks ahead of the program
     // name, so the tail is taken from the command line itself.
-    runMainSequence(startupShowCommand(), argumentTailOf(GetCommandLineA()));
-    // The watch's loop returns only when the splash window was destroyed
-    // from outside (closed by the user or a task manager); that end cleans up
-    // as any other.
-    int code = runStartupWatch();
-    runExitCleanups(false);
-    return code;
+    runMainSequence(startupShowCommand(), argumentTailOf(GetCommandLineA()), &outcome);
+    endLauncher(outcome, consoleBuild || readNumberItem(ITEM_WAIT_FOR_JAVA) != 0);
 }

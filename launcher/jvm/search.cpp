@@ -1,6 +1,7 @@
 #include "jvm/jvm.h"
 
 #include "base/config.h"
+#include "base/environment.h"
 #include "files/path_rules.h"
 #include "jvm/jvm_parts.h"
 
@@ -85,7 +86,7 @@ JvmSource findJvm(JvmLocation *location)
 {
     char sequence[PATH_CAPACITY];
     VersionBounds bounds;
-    readWholeItem(ITEM_JVM_SEARCH_SEQUENCE, sequence, sizeof sequence);
+    readTextItem(ITEM_JVM_SEARCH_SEQUENCE, sequence, sizeof sequence);
     readTextItem(ITEM_MIN_JAVA_VERSION, bounds.minimum, sizeof bounds.minimum);
     readTextItem(ITEM_MAX_JAVA_VERSION, bounds.maximum, sizeof bounds.maximum);
     bounds.rule = readNumberItem(ITEM_MODERN_JAVA) == 1 ? &numericVersionRule : &textVersionRule;

@@ -1,5 +1,6 @@
+// The classpath of the command line, entry by entry of item classpath.
 #include "base/config.h"
-#include "base/report.h"
+#include "base/environment.h"
 #include "files/paths.h"
 #include "files/self_file.h"
 #include "process/command_rules.h"
@@ -32,43 +33,52 @@ static bool appendArchives(ClasspathJoin *join, const char *directory, const cha
 }
 
 // The value of an environment variable in a buffer of its own size, since a
-// classpath variable may be longer than a path. Null when unset or empty.
-static char *environmentValue(const char *name)
+// classpath variable may be longer than a path. *value stays null when the
+// variable is unset or empty; false, with the outcome, when no buffer could
+// be had for it.
+static bool environmentValue(const char *name, char **value, Outcome *outcome)
 {
+    *value = 0;
     DWORD size = readEnvironmentVariable(name, 0, 0);
     if (size == 0)
-        return 0;
-    char *value = (char *)malloc(size);
-    if (!value)
-        return 0;
-    DWORD length = readEnvironmentVariable(name, value, size);
-    if (length == 0 || length >= size) {
-        free(value);
-        return 0;
-    }
-    return value;
+        return true;
+    char *text = (char *)malloc(size);
+    if (!text)
+        return endWithInternalError(outcome, INTERNAL_OUT_OF_MEMORY);
+    DWORD length = readEnvironmentVariable(name, text, size);
+    if (length == 0 || length >= size)
+        free(text);
+    else
+        *value = text;
+    return true;
 }
 
-static bool appendEnvironmentEntry(ClasspathJoin *join, const char *name)
+// *found: the variable was set.
+static bool appendEnvironmentEntry(ClasspathJoin *join, const char *name, bool *found,
+                                   Outcome *outcome)
 {
-    char *value = environmentValue(name);
-    if (!value)
+    char *value;
+    *found = false;
+    if (!environmentValue(name, &value, outcome))
         return false;
+    if (!value)
+        return true;
     // A quote would end the quoted classpath and turn the rest of the value
     // into arguments; no Windows file name holds one.
     if (strchr(value, '"')) {
         free(value);
-        reportInternalError(ERROR_QUOTE_IN_CLASSPATH);
+        return endWithInternalError(outcome, INTERNAL_QUOTE_IN_CLASSPATH);
     }
     classpathAddList(join, value);
     free(value);
+    *found = true;
     return true;
 }
 
-void appendClasspath(TextBuilder *line)
+bool appendClasspath(TextBuilder *line, Outcome *outcome)
 {
     char spec[PATH_CAPACITY];
-    readWholeItem(ITEM_CLASSPATH, spec, sizeof spec);
+    readTextItem(ITEM_CLASSPATH, spec, sizeof spec);
     ClasspathJoin join;
     classpathBegin(&join, line);
     ListCursor cursor;
@@ -99,8 +109,11 @@ void appendClasspath(TextBuilder *line)
             break;
         }
         case 'E':
-            if (!appendEnvironmentEntry(&join, operand) && entry.required)
-                reportFatal(MSG_ENV_UNDEFINED, "%ENV_VAR_NAME%", operand);
+            if (!appendEnvironmentEntry(&join, operand, &found, outcome))
+                return false;
+            if (!found && entry.required)
+                return endWith(outcome, OUTCOME_VARIABLE_UNDEFINED, operand);
+            found = true;
             break;
         case 'X':
             // This executable, which a build may make a jar by appending
@@ -112,6 +125,7 @@ void appendClasspath(TextBuilder *line)
             break;
         }
         if (entry.required && !found)
-            reportFatal(MSG_CLASSPATH_MISSING, "%FILE_NAME%", named);
+            return endWith(outcome, OUTCOME_CLASSPATH_MISSING, named);
     }
+    return true;
 }

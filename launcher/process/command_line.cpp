@@ -1,5 +1,7 @@
+// The Java command line, built piece by piece from the configuration, the
+// options file and the launcher's own arguments.
 #include "base/config.h"
-#include "base/report.h"
+#include "base/environment.h"
 #include "files/paths.h"
 #include "files/self_file.h"
 #include "process/command_rules.h"
@@ -10,18 +12,15 @@
 #include <stdlib.h>
 #include <string.h>
 
-// Reads an item straight onto the end of the line with the room left. An
-// item longer than its capacity is refused; one that does not fit the room
-// left counts as overflow, however the read cut it.
+// Reads an item straight onto the end of the line with the room left (the
+// start has refused one longer than its capacity). One that does not fit the
+// room left counts as overflow, however the read cut it.
 static void appendItem(TextBuilder *line, UINT id)
 {
-    int whole = itemByteLength(id);
-    if (whole > itemCapacity(id) - 1)
-        reportInternalError(ERROR_ITEM_TOO_LONG);
     size_t room;
     char *tail = builderTail(line, &room);
-    int length = readTextItem(id, tail, (int)room);
-    builderTookTail(line, (size_t)length, whole > length);
+    size_t length = readTextItem(id, tail, room);
+    builderTookTail(line, length, itemByteLength(id) > length);
 }
 
 // The launcher's folder and file for %EXEDIR% and %EXEFILE%, looked up once.
@@ -38,24 +37,21 @@ static const LauncherPlaceholders *launcherPlaceholders()
     return &values;
 }
 
-// appendItem, with the launcher's placeholders filled in.
-static void appendItemWithPlaceholders(TextBuilder *line, UINT id)
+// appendItem, with the launcher's placeholders filled in. False, with the
+// outcome, when no buffer could be had for the item.
+static bool appendItemWithPlaceholders(TextBuilder *line, UINT id, Outcome *outcome)
 {
-    int whole = itemByteLength(id);
-    if (whole > itemCapacity(id) - 1)
-        reportInternalError(ERROR_ITEM_TOO_LONG);
     size_t room;
     builderTail(line, &room);
     char *item = (char *)malloc(room);
-    if (!item) {
-        builderTookTail(line, 0, true);
-        return;
-    }
-    int length = readTextItem(id, item, (int)room);
+    if (!item)
+        return endWithInternalError(outcome, INTERNAL_OUT_OF_MEMORY);
+    size_t length = readTextItem(id, item, room);
     appendWithLauncherPlaceholders(line, item, launcherPlaceholders());
     // As in appendItem: an item that did not fit its room was cut.
-    builderTookTail(line, 0, whole > length);
+    builderTookTail(line, 0, itemByteLength(id) > length);
     free(item);
+    return true;
 }
 
 // The value of a %NAME% of the options file: the launcher's own
@@ -88,31 +84,31 @@ static InternalError optionsFileError(OptionsFileResult result)
 {
     switch (result) {
     case OptionsFileTooLong:
-        return ERROR_OPTIONS_FILE_TOO_LONG;
+        return INTERNAL_OPTIONS_FILE_TOO_LONG;
     case OptionsLineTooLong:
-        return ERROR_OPTIONS_LINE_TOO_LONG;
+        return INTERNAL_OPTIONS_LINE_TOO_LONG;
     case OptionsQuote:
-        return ERROR_OPTIONS_QUOTE;
+        return INTERNAL_OPTIONS_QUOTE;
     default:
-        return ERROR_OPTIONS_FILE_UNREADABLE;
+        return INTERNAL_OPTIONS_FILE_UNREADABLE;
     }
 }
 
 // The options of item vmOptionsFile, one per line. A build may ship
 // without the file, so a missing one adds nothing.
-static void appendOptionsFileItem(TextBuilder *line)
+static bool appendOptionsFileItem(TextBuilder *line, Outcome *outcome)
 {
     char name[PATH_CAPACITY], path[PATH_CAPACITY];
-    if (readWholeItem(ITEM_VM_OPTIONS_FILE, name, sizeof name) == 0)
-        return;
+    if (readTextItem(ITEM_VM_OPTIONS_FILE, name, sizeof name) == 0)
+        return true;
     resolvePath(path, sizeof path, name);
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return;
-        reportInternalError(ERROR_OPTIONS_FILE_UNREADABLE);
+            return true;
+        return endWithInternalError(outcome, INTERNAL_OPTIONS_FILE_UNREADABLE);
     }
     // One byte more than allowed tells a file that is too long.
     static char text[OPTIONS_FILE_LIMIT + 1];
@@ -130,47 +126,53 @@ static void appendOptionsFileItem(TextBuilder *line)
     }
     CloseHandle(file);
     if (!readable)
-        reportInternalError(ERROR_OPTIONS_FILE_UNREADABLE);
+        return endWithInternalError(outcome, INTERNAL_OPTIONS_FILE_UNREADABLE);
 
     static char option[JAVA_COMMAND_LINE_CAPACITY];
     OptionsFileResult result =
         appendOptionsFile(line, text, length, appendOptionValue, 0, option, sizeof option);
     if (result != OptionsAppended)
-        reportInternalError(optionsFileError(result));
+        return endWithInternalError(outcome, optionsFileError(result));
+    return true;
 }
 
 // The launcher's own path as the system names it: case kept, unlike the
-// resolved paths. One that does not fit is refused rather than cut.
-static void appendExePathProperty(TextBuilder *line)
+// resolved paths. One that does not fit is refused rather than cut, as part
+// of the line; a path the system does not give is a fault of its own.
+static bool appendExePathProperty(TextBuilder *line, Outcome *outcome)
 {
     if (readNumberItem(ITEM_EXE_PATH_PROPERTY) == 0)
-        return;
+        return true;
     char path[PATH_CAPACITY];
     DWORD length = GetModuleFileNameA(0, path, sizeof path);
-    if (length == 0 || length >= sizeof path) {
+    if (length == 0)
+        return endWithInternalError(outcome, INTERNAL_MODULE_NAME_UNREADABLE);
+    if (length >= sizeof path) {
         line->overflow = true;
-        return;
+        return true;
     }
     builderAppend(line, " -Dstrix.exePath=\"");
     builderAppend(line, path);
     builderAppendChar(line, '"');
+    return true;
 }
 
-void buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
-                          const char *commFilePath, const char *argumentTail)
+bool buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
+                          const char *commFilePath, const char *argumentTail, Outcome *outcome)
 {
     TextBuilder line;
     builderInit(&line, commandLine, capacity);
     builderAppendChar(&line, '"');
     builderAppend(&line, executablePath);
     builderAppend(&line, "\" ");
-    appendItemWithPlaceholders(&line, ITEM_VM_PARAMETERS);
-    appendOptionsFileItem(&line);
+    if (!appendItemWithPlaceholders(&line, ITEM_VM_PARAMETERS, outcome) ||
+        !appendOptionsFileItem(&line, outcome))
+        return false;
 
     const char *applicationPart = argumentTail;
     if (readNumberItem(ITEM_ALLOW_VM_PASSTHROUGH) != 0 &&
         !routeVmArguments(&line, argumentTail, &applicationPart))
-        reportFatal(MSG_WRONG_PARAMETERS);
+        return endWith(outcome, OUTCOME_WRONG_PARAMETERS);
 
     builderAppend(&line, " -Dstrix.commFile=\"");
     builderAppend(&line, commFilePath);
@@ -178,15 +180,17 @@ void buildJavaCommandLine(char *commandLine, size_t capacity, const char *execut
     // The runtime may report another code page than the launcher reads in.
     if (textIsUtf8())
         builderAppend(&line, " -Dstrix.commEncoding=UTF-8");
-    appendExePathProperty(&line);
+    if (!appendExePathProperty(&line, outcome))
+        return false;
     builderAppend(&line, " -classpath \"");
-    appendClasspath(&line);
+    if (!appendClasspath(&line, outcome))
+        return false;
     builderAppend(&line, "\" ");
     appendItem(&line, ITEM_MAIN_CLASS);
     builderAppendChar(&line, ' ');
 
     char appArguments[PATH_CAPACITY];
-    if (readWholeItem(ITEM_APP_ARGUMENTS, appArguments, sizeof appArguments) > 0) {
+    if (readTextItem(ITEM_APP_ARGUMENTS, appArguments, sizeof appArguments) > 0) {
         appendWithLauncherPlaceholders(&line, appArguments, launcherPlaceholders());
         builderAppendChar(&line, ' ');
     }
@@ -195,5 +199,6 @@ void buildJavaCommandLine(char *commandLine, size_t capacity, const char *execut
     // A cut command line would start the application with other arguments
     // than intended; refuse it instead.
     if (line.overflow)
-        reportInternalError(ERROR_COMMAND_LINE_TOO_LONG);
+        return endWithInternalError(outcome, INTERNAL_COMMAND_LINE_TOO_LONG);
+    return true;
 }

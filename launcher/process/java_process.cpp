@@ -1,5 +1,6 @@
+// The Java process: its working directory, its log files, its start and
+// its end.
 #include "base/config.h"
-#include "base/report.h"
 #include "files/paths.h"
 #include "process/process.h"
 #include "process/process_parts.h"
@@ -12,7 +13,6 @@ static struct {
 // The launcher's inheritable handles of the log files; the Java process
 // inherits copies that share their file positions.
 static struct {
-    bool initialised;
     HANDLE stderrHandle;
     HANDLE stdoutHandle;
     bool errorLogWanted;
@@ -21,7 +21,8 @@ static struct {
     char stderrPath[PATH_CAPACITY];
 } outputRedirection;
 
-static HANDLE openRedirectionFile(const char *fileName, char *path, size_t cap)
+static bool openRedirectionFile(const char *fileName, char *path, size_t cap, HANDLE *inheritable,
+                                Outcome *outcome)
 {
     resolvePath(path, cap, fileName);
     // Read access too: the standard-error file is read back for the dialog.
@@ -29,50 +30,40 @@ static HANDLE openRedirectionFile(const char *fileName, char *path, size_t cap)
         CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE)
-        reportInternalError(ERROR_LOG_FILE_NOT_CREATED);
-    HANDLE inheritable;
-    if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &inheritable, 0, TRUE,
-                         DUPLICATE_SAME_ACCESS))
-        reportInternalError(ERROR_LOG_HANDLE_NOT_INHERITABLE);
+        return endWithInternalError(outcome, INTERNAL_LOG_FILE_NOT_CREATED);
+    bool duplicated = DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), inheritable,
+                                      0, TRUE, DUPLICATE_SAME_ACCESS) != FALSE;
     CloseHandle(file);
-    return inheritable;
+    if (!duplicated) {
+        *inheritable = 0;
+        return endWithInternalError(outcome, INTERNAL_LOG_HANDLE_NOT_INHERITABLE);
+    }
+    return true;
 }
 
-// path (cap bytes) receives the file's resolved path.
-static HANDLE openConfiguredFile(UINT flagItem, UINT nameItem, char *path, size_t cap)
+// path (cap bytes) receives the file's resolved path; *handle stays null
+// when the item is off.
+static bool openConfiguredFile(UINT flagItem, UINT nameItem, char *path, size_t cap, HANDLE *handle,
+                               Outcome *outcome)
 {
+    *handle = 0;
     if (readNumberItem(flagItem) == 0)
-        return 0;
+        return true;
     char name[PATH_CAPACITY];
-    readWholeItem(nameItem, name, sizeof name);
-    return openRedirectionFile(name, path, cap);
+    readTextItem(nameItem, name, sizeof name);
+    return openRedirectionFile(name, path, cap, handle, outcome);
 }
 
-static void initOutputRedirection()
+static bool openOutputRedirection(Outcome *outcome)
 {
     char stdoutPath[PATH_CAPACITY];
-    // Standard error first, so its file exists before the other one.
-    outputRedirection.stderrHandle =
-        openConfiguredFile(ITEM_REDIRECT_STDERR, ITEM_STDERR_FILE, outputRedirection.stderrPath,
-                           sizeof outputRedirection.stderrPath);
-    outputRedirection.stdoutHandle =
-        openConfiguredFile(ITEM_REDIRECT_STDOUT, ITEM_STDOUT_FILE, stdoutPath, sizeof stdoutPath);
     outputRedirection.errorLogWanted = readNumberItem(ITEM_SHOW_ERROR_LOG) != 0;
-    outputRedirection.initialised = true;
-}
-
-HANDLE stderrRedirectHandle()
-{
-    if (!outputRedirection.initialised)
-        initOutputRedirection();
-    return outputRedirection.stderrHandle;
-}
-
-HANDLE stdoutRedirectHandle()
-{
-    if (!outputRedirection.initialised)
-        initOutputRedirection();
-    return outputRedirection.stdoutHandle;
+    // Standard error first, so its file exists before the other one.
+    return openConfiguredFile(ITEM_REDIRECT_STDERR, ITEM_STDERR_FILE, outputRedirection.stderrPath,
+                              sizeof outputRedirection.stderrPath, &outputRedirection.stderrHandle,
+                              outcome) &&
+           openConfiguredFile(ITEM_REDIRECT_STDOUT, ITEM_STDOUT_FILE, stdoutPath, sizeof stdoutPath,
+                              &outputRedirection.stdoutHandle, outcome);
 }
 
 HANDLE javaProcessHandle()
@@ -86,30 +77,36 @@ DWORD javaProcessId()
 }
 
 // Without this check a missing folder would fail CreateProcessA and read as
-// a broken runtime.
-static const char *workingDirectoryOrNone(char *resolved, size_t cap)
+// a broken runtime. *directory stays null when none is configured.
+static bool findWorkingDirectory(char *resolved, size_t cap, const char **directory,
+                                 Outcome *outcome)
 {
     char configured[PATH_CAPACITY];
-    if (readWholeItem(ITEM_WORKING_DIRECTORY, configured, sizeof configured) == 0)
-        return 0;
+    *directory = 0;
+    if (readTextItem(ITEM_WORKING_DIRECTORY, configured, sizeof configured) == 0)
+        return true;
     resolvePath(resolved, cap, configured);
     DWORD attributes = resolved[0] ? GetFileAttributesA(resolved) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        reportFatal(MSG_WORKING_DIRECTORY_MISSING, "%DIRECTORY_NAME%",
-                    resolved[0] ? resolved : configured);
-    return resolved;
+        return endWith(outcome, OUTCOME_WORKING_DIRECTORY_MISSING,
+                       resolved[0] ? resolved : configured);
+    *directory = resolved;
+    return true;
 }
 
-bool startJavaProcess(char *commandLine, bool shareStandardHandles)
+bool startJavaProcess(char *commandLine, bool shareStandardHandles, Outcome *outcome)
 {
     char resolvedDirectory[PATH_CAPACITY];
-    const char *directory = workingDirectoryOrNone(resolvedDirectory, sizeof resolvedDirectory);
+    const char *directory;
+    if (!findWorkingDirectory(resolvedDirectory, sizeof resolvedDirectory, &directory, outcome) ||
+        !openOutputRedirection(outcome))
+        return false;
 
     STARTUPINFOA startup = {};
     PROCESS_INFORMATION created = {};
     startup.cb = sizeof startup;
-    HANDLE errorFile = stderrRedirectHandle();
-    HANDLE outputFile = stdoutRedirectHandle();
+    HANDLE errorFile = outputRedirection.stderrHandle;
+    HANDLE outputFile = outputRedirection.stdoutHandle;
     if (errorFile || outputFile || shareStandardHandles)
         startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdError = errorFile;
@@ -134,19 +131,22 @@ bool startJavaProcess(char *commandLine, bool shareStandardHandles)
     javaProcess.processId = created.dwProcessId;
     if (created.hThread)
         CloseHandle(created.hThread);
-    return started != FALSE;
+    if (!started)
+        return endWith(outcome, OUTCOME_JAVA_NOT_STARTED);
+    return true;
 }
 
-void showErrorLogIfAny()
+bool checkErrorLog(Outcome *outcome)
 {
-    HANDLE errorFile = stderrRedirectHandle();
+    HANDLE errorFile = outputRedirection.stderrHandle;
     if (!outputRedirection.errorLogWanted || !errorFile)
-        return;
+        return true;
     if (GetFileSize(errorFile, 0) != 0)
-        showErrorLogDialog(outputRedirection.stderrPath);
+        return endWith(outcome, OUTCOME_ERROR_LOG, outputRedirection.stderrPath);
+    return true;
 }
 
-DWORD waitForJavaEnd()
+bool waitForJavaEnd(DWORD *exitCode, Outcome *outcome)
 {
     HANDLE process = javaProcess.processHandle;
     for (;;) {
@@ -156,7 +156,7 @@ DWORD waitForJavaEnd()
         if (woke == WAIT_OBJECT_0)
             break;
         if (woke != WAIT_OBJECT_0 + 1)
-            reportInternalError(ERROR_JAVA_WAIT_FAILED);
+            return endWithInternalError(outcome, INTERNAL_JAVA_WAIT_FAILED);
         MSG message;
         // A quit message ends nothing here: the launcher waits for Java.
         while (PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) {
@@ -164,8 +164,7 @@ DWORD waitForJavaEnd()
             DispatchMessageA(&message);
         }
     }
-    DWORD exitCode;
-    if (!GetExitCodeProcess(process, &exitCode))
-        reportInternalError(ERROR_JAVA_EXIT_CODE_UNREADABLE);
-    return exitCode;
+    if (!GetExitCodeProcess(process, exitCode))
+        return endWithInternalError(outcome, INTERNAL_JAVA_EXIT_CODE_UNREADABLE);
+    return true;
 }

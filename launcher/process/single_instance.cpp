@@ -72,7 +72,7 @@ static BOOL CALLBACK considerWindow(HWND window, LPARAM parameter)
 static void bringUpWindowOf(DWORD processId)
 {
     char title[PATH_CAPACITY];
-    readWholeItem(ITEM_SINGLE_INSTANCE_WINDOW, title, sizeof title);
+    readTextItem(ITEM_SINGLE_INSTANCE_WINDOW, title, sizeof title);
     WindowSearch search = {processId, title, 0};
     EnumWindows(considerWindow, (LPARAM)&search);
     // The application may want to come forward by itself as well.
@@ -110,7 +110,7 @@ static bool claimOrBringUp(InstanceRecord *record)
 bool bringUpRunningInstance()
 {
     char name[PATH_CAPACITY], mappingName[PATH_CAPACITY], lockName[PATH_CAPACITY];
-    if (readWholeItem(ITEM_SINGLE_INSTANCE, name, sizeof name) == 0 ||
+    if (readTextItem(ITEM_SINGLE_INSTANCE, name, sizeof name) == 0 ||
         !objectName(mappingName, sizeof mappingName, mappingPrefix, name) ||
         !objectName(lockName, sizeof lockName, lockPrefix, name))
         return false;

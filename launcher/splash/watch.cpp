@@ -1,7 +1,7 @@
+// The watch: the message loop of the start and the checks it runs.
 #include "splash/watch.h"
 
 #include "base/config.h"
-#include "base/report.h"
 #include "base/text.h"
 #include "base/waiting.h"
 #include "files/tempfiles.h"
@@ -11,6 +11,8 @@
 
 #include <string.h>
 
+// A thread timer (no window) takes the id the system hands out and ignores
+// the one asked for; any non-zero value will do.
 static const UINT_PTR WATCH_TIMER_REQUEST = 9962;
 static const UINT WATCH_PERIOD_MS = 100;
 // A splash timeout beyond this many seconds (about 23 days) is as good as
@@ -22,7 +24,6 @@ static struct {
     HANDLE commFileHandle;
     UINT_PTR timerId;
     bool exitOnAppWindow;
-    bool waitForJava;
     DWORD startedAt;
     DWORD timeoutMs; // 0: none
     bool timeoutIsError;
@@ -37,18 +38,22 @@ static struct {
     // or not available.
     HWINEVENTHOOK windowShownHook;
     bool checking;
+    // How the start ended, once a check has found it: the loop returns it.
+    bool ended;
+    Outcome outcome;
 } startupWatch;
 
-// The start is over. The launcher ends, or, when it waits for Java, stays
-// without a window until Java ends and passes its exit code on.
-[[noreturn]] static void endStartup()
+// The start is over; the loop returns after the message being handled.
+static void endStartup(OutcomeKind kind)
 {
-    if (!startupWatch.waitForJava)
-        finishLauncher();
-    // What every end does first (the watch stopped, its file deleted, the
-    // splash hidden), before the wait rather than after it.
-    runExitCleanups(true);
-    finishLauncher(waitForJavaEnd());
+    endWith(&startupWatch.outcome, kind);
+    startupWatch.ended = true;
+}
+
+static void endStartupWithInternalError(InternalError code)
+{
+    endWithInternalError(&startupWatch.outcome, code);
+    startupWatch.ended = true;
 }
 
 static bool startTimedOut()
@@ -78,15 +83,17 @@ static bool javaWindowVisible(DWORD processId)
 }
 
 // An exit code of STILL_ACTIVE may also be the real code of an ended process;
-// the signalled handle tells them apart.
-static bool javaProcessEnded(HANDLE process)
+// the signalled handle tells them apart. False when the state cannot be read.
+static bool javaProcessEnded(HANDLE process, bool *ended)
 {
     DWORD exitCode;
     if (!GetExitCodeProcess(process, &exitCode))
-        reportInternalError(ERROR_JAVA_EXIT_CODE_UNREADABLE);
-    return exitCode != STILL_ACTIVE || WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        return false;
+    *ended = exitCode != STILL_ACTIVE || WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    return true;
 }
 
+// Ends the start when the application asked for it.
 static void readCommFile(HANDLE file, DWORD size)
 {
     CommBuffer *comm = &startupWatch.comm;
@@ -95,42 +102,61 @@ static void readCommFile(HANDLE file, DWORD size)
     if (size < want)
         want = size;
     DWORD got = 0;
-    if (want && !ReadFile(file, comm->bytes + comm->received, want, &got, 0))
-        reportInternalError(ERROR_COMM_FILE_UNREADABLE);
+    if (want && !ReadFile(file, comm->bytes + comm->received, want, &got, 0)) {
+        endStartupWithInternalError(INTERNAL_COMM_FILE_UNREADABLE);
+        return;
+    }
     commAccept(comm, got);
     if (processCommMessages(comm, setSplashStatus))
-        endStartup();
+        endStartup(OUTCOME_STARTED);
 }
 
-// Every check of the watch, in this order. Run by the tick and, at once,
-// whenever there is news: the process ended, the folder changed, a window was
-// shown.
-static void checkStartup()
+// The checks of one round, in this order; the first that ends the start
+// ends the round.
+static void runChecks()
 {
-    // A check that opens the error dialog must not be entered again by
-    // what the dialog's own message loop dispatches.
-    if (startupWatch.checking)
+    if (startupWatch.exitOnAppWindow && javaWindowVisible(javaProcessId())) {
+        endStartup(OUTCOME_STARTED);
         return;
-    startupWatch.checking = true;
-    if (startupWatch.exitOnAppWindow && javaWindowVisible(javaProcessId()))
-        endStartup();
-    if (javaProcessEnded(javaProcessHandle())) {
-        showErrorLogIfAny();
-        endStartup();
     }
-    showErrorLogIfAny();
+    bool javaEnded;
+    if (!javaProcessEnded(javaProcessHandle(), &javaEnded)) {
+        endStartupWithInternalError(INTERNAL_JAVA_EXIT_CODE_UNREADABLE);
+        return;
+    }
+    // The log is shown both when Java has ended and while it still runs.
+    if (!checkErrorLog(&startupWatch.outcome)) {
+        startupWatch.ended = true;
+        return;
+    }
+    if (javaEnded) {
+        endStartup(OUTCOME_JAVA_ENDED);
+        return;
+    }
 
     HANDLE file = startupWatch.commFileHandle;
     DWORD size = GetFileSize(file, 0);
     startupWatch.checkedSize = size;
     if (size != 0 && size != INVALID_FILE_SIZE)
         readCommFile(file, size);
+    if (startupWatch.ended)
+        return;
     // Last, so that whatever came within the time counts.
-    if (startTimedOut()) {
-        if (startupWatch.timeoutIsError)
-            reportFatal(MSG_NOT_STARTED_IN_TIME);
-        endStartup();
-    }
+    if (startTimedOut())
+        endStartup(startupWatch.timeoutIsError ? OUTCOME_NOT_STARTED_IN_TIME : OUTCOME_STARTED);
+}
+
+// Every check of the watch. Run by the tick and, at once, whenever there is
+// news: the process ended, the folder changed, a window was shown. Once the
+// start has ended nothing is checked again.
+static void checkStartup()
+{
+    // Nor while a check runs: a check may be reached again from a message
+    // that its own calls dispatch.
+    if (startupWatch.checking || startupWatch.ended)
+        return;
+    startupWatch.checking = true;
+    runChecks();
     startupWatch.checking = false;
 }
 
@@ -179,11 +205,10 @@ void claimCommFile(const char *commFilePath)
     copyText(startupWatch.commFilePath, sizeof startupWatch.commFilePath, commFilePath);
 }
 
-void startStartupWatch(const char *commFilePath, bool alwaysWait)
+bool startStartupWatch(const char *commFilePath, Outcome *outcome)
 {
     claimCommFile(commFilePath);
     startupWatch.exitOnAppWindow = readNumberItem(ITEM_EXIT_ON_APP_WINDOW) != 0;
-    startupWatch.waitForJava = alwaysWait || readNumberItem(ITEM_WAIT_FOR_JAVA) != 0;
     int timeout = readNumberItem(ITEM_SPLASH_TIMEOUT);
     if (timeout > MAX_SPLASH_TIMEOUT_SECONDS)
         timeout = MAX_SPLASH_TIMEOUT_SECONDS;
@@ -193,20 +218,37 @@ void startStartupWatch(const char *commFilePath, bool alwaysWait)
     startupWatch.timerId = SetTimer(0, WATCH_TIMER_REQUEST, WATCH_PERIOD_MS, onWatchTick);
     // Without ticks nothing would ever end the launcher.
     if (!startupWatch.timerId)
-        reportInternalError(ERROR_TIMER_NOT_STARTED);
+        return endWithInternalError(outcome, INTERNAL_TIMER_NOT_STARTED);
     HANDLE file = CreateFileA(commFilePath, GENERIC_READ, FILE_SHARE_WRITE, 0, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, 0);
     if (file == INVALID_HANDLE_VALUE)
-        reportInternalError(ERROR_COMM_FILE_NOT_OPENED);
+        return endWithInternalError(outcome, INTERNAL_COMM_FILE_NOT_OPENED);
     startupWatch.commFileHandle = file;
     startupWatch.folderChange = watchCommFolder(commFilePath);
     if (startupWatch.exitOnAppWindow)
         startupWatch.windowShownHook =
             SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, 0, onWindowShown, javaProcessId(),
                             0, WINEVENT_OUTOFCONTEXT);
+    return true;
 }
 
-int runStartupWatch()
+static void closedFromOutside(Outcome *outcome, WPARAM quitCode)
+{
+    endWith(outcome, OUTCOME_SPLASH_CLOSED);
+    outcome->code = (unsigned)quitCode;
+}
+
+// True when the start has ended, by a check or by a quit; *outcome says how.
+static bool startEnded(Outcome *outcome)
+{
+    if (startupWatch.ended) {
+        *outcome = startupWatch.outcome;
+        return true;
+    }
+    return false;
+}
+
+void runStartupWatch(Outcome *outcome)
 {
     // A first check at once, for whatever Java did already. It also pays for
     // the first query of the process's state, which may take tens of
@@ -214,9 +256,13 @@ int runStartupWatch()
     // it is done.
     checkStartup();
     for (;;) {
+        if (startEnded(outcome))
+            return;
         int exitCode;
-        if (quitRequested(&exitCode))
-            return exitCode;
+        if (quitRequested(&exitCode)) {
+            closedFromOutside(outcome, (WPARAM)exitCode);
+            return;
+        }
         HANDLE handles[2] = {javaProcessHandle(), startupWatch.folderChange};
         DWORD count = handles[1] ? 2 : 1;
         DWORD woke =
@@ -229,21 +275,27 @@ int runStartupWatch()
             onFolderChange();
             continue;
         }
+        MSG message;
         if (woke == WAIT_FAILED) {
             // The tick still checks everything.
-            MSG message;
             while (GetMessageA(&message, 0, 0, 0) > 0) {
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
+                if (startEnded(outcome))
+                    return;
             }
-            return (int)message.wParam;
+            closedFromOutside(outcome, message.wParam);
+            return;
         }
-        MSG message;
         while (PeekMessageA(&message, 0, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
-                return (int)message.wParam;
+            if (message.message == WM_QUIT) {
+                closedFromOutside(outcome, message.wParam);
+                return;
+            }
             TranslateMessage(&message);
             DispatchMessageA(&message);
+            if (startupWatch.ended)
+                break;
         }
     }
 }

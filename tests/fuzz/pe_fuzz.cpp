@@ -190,6 +190,14 @@ Bytes layOutImage(const uint8_t *data, size_t size)
     return b;
 }
 
+uint32_t fnvHash(const Bytes &data)
+{
+    uint32_t h = 2166136261u;
+    for (uint8_t c : data)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
+
 bool sameResources(const std::vector<Resource> &a, const std::vector<Resource> &b)
 {
     if (a.size() != b.size())
@@ -211,6 +219,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Bytes file = data[0] == 0   ? wrapAsImage(data + 1, size - 1)
                  : data[0] == 1 ? layOutImage(data + 1, size - 1)
                                 : Bytes(data + 1, data + size);
+    // While the Java kit is checked against the native one, the images the
+    // seeds make are bases of the parity corpus.
+    if (const char *images = getenv("STRIX_KIT_CORPUS_IMAGES")) {
+        char name[64];
+        snprintf(name, sizeof name, "/seed-%08x.exe", (unsigned)fnvHash(file));
+        if (FILE *f = fopen((std::string(images) + name).c_str(), "wb")) {
+            fwrite(file.data(), 1, file.size(), f);
+            fclose(f);
+        }
+    }
     PeFile pe;
     std::vector<Resource> resources;
     std::string why;

@@ -153,6 +153,18 @@ class ItemLengthTests(LauncherCase):
                 self.assertMessage(result, internal_error(8))
                 self.assertEqual(java.app_runs(), [])
 
+    def test_overlong_web_address_ends_the_start_before_anything_else(self):
+        # Cut, the address would open another page. No runtime is there, so a
+        # start that went as far as the search would say so instead.
+        address = "https://example.org/" + "a" * 3000
+        for item in (ITEMS.JAVA_DOWNLOAD_URL, ITEMS.SUPPORT_URL):
+            with self.subTest(item=item):
+                self.setUp()
+                result = self.app({item: address}).run(dialog="ok")
+                self.assertMessage(result, internal_error(8))
+                # The refusal offers no page: the address is none it may open.
+                self.assertEqual(len(result.dialog.buttons), 1)
+
     def test_arguments_of_exactly_2047_bytes_still_start(self):
         arguments = ("a" * 2035 + " --last-flag")
         self.assertEqual(len(arguments), 2047)

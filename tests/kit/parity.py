@@ -133,6 +133,12 @@ def run_one(kit_command, case, corpus, root, dist):
 # turns the native kit's text into what the Java kit says instead; a case
 # that agrees only through a rule is counted under that rule's name.
 USAGE = re.compile(rb"^usage: strix-kit init ", re.M)
+IMPORT_USAGE = (b"strix-kit import CONFIG [-o NEW.ini] [--jar JAR] [--main-class CLASS]"
+                b" [--execution ID]")
+IMPORT_HELP = (b"import writes a commented INI from a Launch4j configuration, a pom.xml with the\n"
+               b"       launch4j-maven-plugin, or that plugin's <plugin> or <configuration> (to NEW.ini,\n"
+               b"       which must not exist, or to standard output); each setting with no equivalent\n"
+               b"       is a warning, CONFIG:LINE: <element>: what happens instead\n")
 MENDS = [
     # The default base is the launcher inside the kit's jar.
     ("usage names the base inside the jar", lambda t: t.replace(
@@ -143,6 +149,12 @@ MENDS = [
     # Texts are counted in the bytes the launcher keeps.
     ("limits counted in bytes", lambda t: re.sub(
         rb"(\d+) characters, at most", rb"\1 bytes in Windows-1252, at most", t)),
+    # The Java kit has one command more.
+    ("usage names import", lambda t: t.replace(
+        b"(with {in} and {out})\n",
+        b"(with {in} and {out})\n       " + IMPORT_USAGE + b"\n").replace(
+        b"{out} the file the command writes (none: in place)\n",
+        b"{out} the file the command writes (none: in place)\n" + IMPORT_HELP)),
     ("the jar's read error names the reason", None),
     ("did you mean for near-misses", None),
     ("a wrong command line says what was wrong", None),

@@ -23,9 +23,12 @@ final class JarMainClass {
             problems.add(ConfigReader.noMainClass(config, ""));
             return;
         }
-        // A jar that cannot be read is reported already; its class is not known yet.
-        if (made.jar == null)
+        // A jar that cannot be read is reported already; what it names is not known, so the
+        // refusal stays as it was before the jar could give a class.
+        if (made.jar == null) {
+            problems.add(ConfigReader.noMainClass(config, ""));
             return;
+        }
         String[] why = {""};
         String main = read(new File(config.jarPath), why);
         if (main == null) {

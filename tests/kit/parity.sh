@@ -9,8 +9,10 @@ corpus=${STRIX_KIT_CORPUS:-$root/build/kit-corpus}
 if [ -z "$(ls -A "$corpus/cases" 2>/dev/null)" ]; then
     [ -x "$root/build/host/host_tests" ] || { echo "build/host is missing: make host" >&2; exit 1; }
     echo "kit parity: recording the host tests' runs of the kit"
-    STRIX_KIT_CORPUS=$corpus STRIX_KIT_CORPUS_DIST=$root/dist \
-        "$root/build/host/host_tests" --gtest_brief=1 >/dev/null
+    # From their own folder, as ctest runs them: a run in the current folder
+    # would record the whole tree, dist/ with it.
+    (cd "$root/build/host" && STRIX_KIT_CORPUS=$corpus STRIX_KIT_CORPUS_DIST=$root/dist \
+        ./host_tests --gtest_brief=1 >/dev/null)
 fi
 images=$root/build/kit-seed-images
 rm -rf "$images"

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
 import org.junit.jupiter.api.Test;
@@ -219,5 +220,32 @@ class SourcesTest {
         assertTrue(imp.commentedOut.isEmpty(), imp.ini);
         assertFalse(imp.ini.contains("[version]") || imp.ini.contains("[messages]"), imp.ini);
         KitCheck.buildAndShow(temp.resolve("editor.ini"), imp, null);
+    }
+
+    @Test
+    void filesAreTakenFromTheConfigurationsFolderAndWrittenFromTheInisOrGivenWithJar()
+            throws Exception {
+        Workspace w = workspace();
+        w.jar("other/build/given.jar", "org.harbor.Given");
+        w.bitmap("conf/art/splash.bmp", 40, 30);
+        Path config = w.config("conf/harbor.xml", "<jar>../app.jar</jar>\n"
+                + "<icon>../harbor.ico</icon>\n<splash><file>art/splash.bmp</file></splash>");
+        Files.createDirectories(temp.resolve("out"));
+        Workspace.Imported imp = w.importTo(config, "out/harbor.ini");
+        assertEquals(0, imp.code, imp.warnings());
+        imp.assertKey("launcher.jar", "../app.jar");
+        imp.assertKey("splash.icon", "../harbor.ico");
+        imp.assertKey("splash.bitmap", "../conf/art/splash.bmp");
+        imp.assertKey("launcher.mainClass", Workspace.MAIN);
+        KitCheck.buildAndShow(temp.resolve("out/harbor.ini"), imp, null);
+
+        Workspace.Imported given = w.importTo(config, "out/given.ini", "--jar",
+                temp.resolve("other/build/given.jar").toString());
+        assertEquals(0, given.code, given.warnings());
+        given.assertKey("launcher.jar", "../other/build/given.jar");
+        given.assertKey("launcher.mainClass", "org.harbor.Given");
+        assertTrue(given.text().contains("The jar given with --jar goes inside the launcher, in"
+                + " place of ../app.jar."), given.ini);
+        KitCheck.buildAndShow(temp.resolve("out/given.ini"), given, null);
     }
 }

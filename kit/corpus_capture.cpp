@@ -241,8 +241,19 @@ void captureKitRun(int argc, char **argv)
             isPath[(size_t)i] = true;
         }
     }
+    // The signing command's own files (a key, a certificate) are recorded
+    // too when they lie outside the system's folders.
+    std::vector<bool> toolFile((size_t)argc, false);
+    for (int i = 2, dashes = 0; i < argc; i++) {
+        dashes = dashes || std::string(argv[i]) == "--";
+        struct stat st;
+        std::string a = argv[i];
+        toolFile[(size_t)i] = dashes && a[0] == '/' && stat(a.c_str(), &st) == 0 &&
+                              S_ISREG(st.st_mode) && a.compare(0, 5, "/usr/") != 0 &&
+                              a.compare(0, 5, "/bin/") != 0 && a.compare(0, 5, "/etc/") != 0;
+    }
     for (int i = 2; i < argc; i++) {
-        if (!isPath[(size_t)i])
+        if (!isPath[(size_t)i] && !toolFile[(size_t)i])
             continue;
         std::string folder = folderOfPath(absolute(argv[i], cwd));
         if (folder.compare(0, c.dist.size(), c.dist) == 0 || folder == "/")

@@ -120,7 +120,7 @@ void expectSubstitutedWithin(size_t capacity, const std::vector<SubstitutionRow>
 TEST(SubstitutePlaceholder, LongResultIsCutToCapacity)
 {
     const size_t most = PATH_CAPACITY - 1;
-    expectSubstitutedWithin(
+    ASSERT_NO_FATAL_FAILURE(expectSubstitutedWithin(
         PATH_CAPACITY,
         {
             {"exact fit", std::string(1000, 'a'), std::string(most - 1010, 'v'),
@@ -129,7 +129,7 @@ TEST(SubstitutePlaceholder, LongResultIsCutToCapacity)
              std::string(10, 'b')},
             {"value cut", std::string(2000, 'a'), std::string(100, 'v'), std::string(40, 'b')},
             {"rest cut", "", std::string(10, 'v'), std::string(2040, 'b')},
-        });
+        }));
 }
 
 // The rule holds for any capacity, not only for that of a path: nothing of
@@ -137,7 +137,7 @@ TEST(SubstitutePlaceholder, LongResultIsCutToCapacity)
 TEST(SubstitutePlaceholder, WorksForCapacitiesBeyondAPath)
 {
     const size_t capacity = 4 * PATH_CAPACITY;
-    expectSubstitutedWithin(
+    ASSERT_NO_FATAL_FAILURE(expectSubstitutedWithin(
         capacity, {
                       {"long rest, longer value", "x", std::string(10, 'v'),
                        std::string(3 * PATH_CAPACITY, 'b')},
@@ -146,7 +146,7 @@ TEST(SubstitutePlaceholder, WorksForCapacitiesBeyondAPath)
                        std::string(2 * PATH_CAPACITY, 'v'), "tail"},
                       {"rest cut at the capacity", "", std::string(PATH_CAPACITY, 'v'),
                        std::string(capacity - 10, 'b')},
-                  });
+                  }));
 }
 
 TEST(ArgumentTailOf, SkipsTheProgramName)

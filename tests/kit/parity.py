@@ -202,7 +202,38 @@ def mended(native, java, label):
     return None
 
 
-def compare(name, native, java):
+def unsigned_part(data):
+    """A signed PE file up to its certificate table, with the fields the signature sets
+    (checksum, security directory) zeroed; None when it is no signed PE file."""
+    if len(data) < 64 or data[:2] != b"MZ":
+        return None
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    optional = pe + 24
+    if optional + 152 > len(data) or data[pe:pe + 4] != b"PE\0\0":
+        return None
+    magic = int.from_bytes(data[optional:optional + 2], "little")
+    security = optional + (128 if magic == 0x10B else 144)
+    start = int.from_bytes(data[security:security + 4], "little")
+    if not start or start > len(data):
+        return None
+    part = bytearray(data[:start])
+    part[optional + 64:optional + 68] = bytes(4)
+    part[security:security + 8] = bytes(8)
+    return bytes(part)
+
+
+def same_entry(x, y, signing):
+    """Entries agree; a signature is made anew by each run of the tool (it holds the time),
+    so after `sign` signed files agree in everything in front of it."""
+    if x == y:
+        return True
+    if not signing or x is None or y is None or x[0] != "file" or y[0] != "file" or x[1] != y[1]:
+        return False
+    a, b = unsigned_part(x[2]), unsigned_part(y[2])
+    return a is not None and a == b
+
+
+def compare(name, native, java, signing=False):
     problems = []
     if native[0] != java[0]:
         problems.append(f"exit code: native {native[0]}, java {java[0]}")
@@ -216,7 +247,7 @@ def compare(name, native, java):
     if native[3] != java[3]:
         for rel in sorted(set(native[3]) | set(java[3])):
             x, y = native[3].get(rel), java[3].get(rel)
-            if x != y:
+            if not same_entry(x, y, signing):
                 size = lambda e: "absent" if e is None else (
                     f"{e[0]} {len(e[2])} bytes x={e[1]}" if e[0] == "file" else str(e))
                 problems.append(f"file {rel}: native {size(x)}, java {size(y)}")
@@ -254,7 +285,8 @@ def main():
         results = {}
         for kit, command in kits.items():
             results[kit] = run_one(command, case, corpus, work / kit / str(index), dist)
-        problems, mends = compare(name, results["n"], results["j"])
+        problems, mends = compare(name, results["n"], results["j"],
+                                 signing=case["args"][:1] == ["sign"])
         return name, case, results, problems, mends
 
     failures, refusals, builds, by_mend = [], 0, 0, {}

@@ -1,7 +1,9 @@
 // Stand-in for java.exe and javaw.exe in the Wine tests. It logs how it was
 // started, then plays back what javad.cfg beside it asks for: a -version
 // answer, or an application script that talks to the launcher through the
-// communication file, writes to its standard handles and opens windows.
+// communication file, writes to its standard handles and opens windows. An
+// application run that ends by itself records when, so a test can tell
+// whether the launcher ended before or after it without a clock of its own.
 //
 // A GUI-subsystem program on purpose: a console one would make Wine open a
 // console window, which would count as a window of the Java process.
@@ -247,6 +249,32 @@ static void appendMark(const char *text, size_t n)
     outEscaped(&o, text, n < 200 ? n : 200);
     outChar(&o, '\n');
     appendLine(path, o.text, o.length);
+}
+
+// A line in <log>.ends as the application ends by itself: the moment, so a
+// test can put the launcher's end before or after it, and the exit code.
+static void appendEnd(UINT code)
+{
+    char path[PATH_CAP + 8], line[128];
+    Out o;
+    outInit(&o, path, sizeof path);
+    outText(&o, config.logPath);
+    outText(&o, ".ends");
+    outInit(&o, line, sizeof line);
+    outText(&o, "t=");
+    outDecimal(&o, nowFileTime());
+    outText(&o, "\tpid=");
+    outDecimal(&o, GetCurrentProcessId());
+    outText(&o, "\tcode=");
+    outDecimal(&o, code);
+    outChar(&o, '\n');
+    appendLine(path, o.text, o.length);
+}
+
+static void endApplication(UINT code)
+{
+    appendEnd(code);
+    ExitProcess(code);
 }
 
 // Splits like the C runtime does, closely enough to find options: blanks
@@ -512,7 +540,7 @@ static void runStep(char *step)
     else if (strcmp(step, "window_marked") == 0)
         openWindow(arg, true);
     else if (strcmp(step, "exit") == 0 && isNumber)
-        ExitProcess(number);
+        endApplication((UINT)number);
     else if (strcmp(step, "hang") == 0)
         hangForever();
     else if (strcmp(step, "delete_comm") == 0)
@@ -561,5 +589,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         findCommPath(utf8);
     for (int i = 0; i < config.stepCount; i++)
         runStep(config.steps[i]);
+    endApplication(0);
     return 0;
 }

@@ -10,10 +10,13 @@ import threading
 import time
 import unittest
 from pathlib import Path
+from types import SimpleNamespace
 
 import harness
-from config_table import MESSAGES
+from config_table import MESSAGES, load
 from harness import App
+
+LAUNCHER_SOURCES = Path(__file__).resolve().parents[2] / "launcher"
 
 HKLM = "HKLM\\SOFTWARE"
 VERSION_CACHE = HKLM + "\\tarvosoft\\strix\\jvms"
@@ -40,6 +43,31 @@ WRONG_PARAMETERS = MESSAGES.WRONG_PARAMETERS.text
 ENV_UNDEFINED = _template(MESSAGES.ENV_UNDEFINED)
 INTERNAL_ERROR = _template(MESSAGES.INTERNAL_ERROR)
 
+# The longest value of each item in bytes: its capacity less the terminator.
+_CAPACITIES = {row.id: row.capacity for row in load()[0]}
+
+
+def longest(item):
+    return _CAPACITIES[item] - 1
+
+
+def _launcher_names(pattern, files):
+    found = {}
+    for path in files:
+        found.update((m[1], int(m[2])) for m in re.finditer(pattern, path.read_text()))
+    return found
+
+
+# Message 1013's codes by name, as the launcher's enumeration has them
+# (INTERNAL.ITEM_TOO_LONG), so no test writes a code as a number.
+INTERNAL = SimpleNamespace(**_launcher_names(
+    r"\b(?:INTERNAL|ERROR)_([A-Z0-9_]+)\s*=\s*(\d+)\s*,",
+    sorted((LAUNCHER_SOURCES / "base").glob("*.h"))))
+# The error dialog's text box.
+ERROR_LOG_TEXT = _launcher_names(r"#define\s+(IDC_ERROR_LOG_TEXT)\s+(\d+)",
+                                 [LAUNCHER_SOURCES / "resources" / "resource_ids.h"])[
+    "IDC_ERROR_LOG_TEXT"]
+
 # The application's first script step in most tests: end at once, so the
 # launcher ends by the "Java process has ended" rule.
 QUIT_AT_ONCE = []
@@ -50,6 +78,11 @@ SPLASH_CLASS = "StrixSplashScreen"
 # version at 327,227, both 8-point Arial).
 STATUS_BOX = (10, 20, 330, 46)
 VERSION_BOX = (320, 222, 497, 246)
+
+
+def launcher_end(result):
+    """The moment the launcher ended (100 ns units, the double's clock)."""
+    return int(next(l for l in result.output if l.startswith("ended_at="))[len("ended_at="):])
 
 
 def temp_files():
@@ -101,6 +134,25 @@ class LauncherCase(unittest.TestCase):
         self.assertFalse(result.timed_out, "the launcher did not end")
         self.assertEqual(result.dialogs, [], "a message was shown")
         self.assertEqual(result.exit_code, 0)
+
+    def assertEndedBeforeJava(self, result, java):
+        """The launcher did not wait for Java: the application still runs, or
+        ended, by the double's own record, after the launcher did."""
+        self.assertFalse(result.timed_out, "the launcher did not end")
+        ended = launcher_end(result)
+        # Running first: an application that ends meanwhile has its record.
+        if harness.procs(under=java.home):
+            return
+        ends = java.app_ends()
+        self.assertTrue(ends, "the application neither runs nor recorded its end")
+        self.assertGreater(ends[-1]["t"], ended, "the launcher waited for Java")
+
+    def assertEndedAfterJava(self, result, java):
+        """The launcher ended only once the application had ended."""
+        ends = java.app_ends()
+        self.assertTrue(ends, "the application has not ended by itself")
+        self.assertGreaterEqual(launcher_end(result), ends[-1]["t"],
+                                "the launcher ended before Java")
 
 
 class SplashCase(LauncherCase):

@@ -83,6 +83,15 @@ class Java:
     def app_runs(self):
         return [i for i in self.invocations() if i["mode"] == "app"]
 
+    def app_ends(self):
+        """Every end of an application run that ended by itself (not ended
+        from outside), oldest first: dicts t (100 ns units), pid, code."""
+        path = Path(str(self.log_path) + ".ends")
+        if not path.exists():
+            return []
+        return [{k: int(v) for k, v in _fields(line).items()}
+                for line in path.read_text(encoding="ascii").splitlines()]
+
 
 class App:
     """A fresh application folder under build/wine/tmp holding a copy of the

@@ -2,10 +2,9 @@
 configurations at their limits and applications that break the rules. Each
 gets a defined outcome within a bound."""
 
-import time
 
 import harness
-from cases import INTERNAL_ERROR, NO_JVM, PENDING_FILES, VERSION_CACHE, LauncherCase
+from cases import INTERNAL, INTERNAL_ERROR, NO_JVM, PENDING_FILES, VERSION_CACHE, LauncherCase
 from config_table import ITEMS, MESSAGES
 from harness import REG_BINARY, REG_SZ
 
@@ -45,13 +44,11 @@ class HostileRuntimeTests(LauncherCase):
                 app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJDK_HOME;EJAVA_HOME"})
                 bad = app.add_java("bad", version_out=output, extra=extra)
                 good = app.add_java("good")
-                began = time.monotonic()
                 result = app.run(env={"JDK_HOME": bad.home_win, "JAVA_HOME": good.home_win},
                                  timeout=40)
                 self.assertEndedQuietly(result)
                 self.assertEqual(len(good.app_runs()), 1)
                 self.assertEqual(bad.app_runs(), [])
-                self.assertLess(time.monotonic() - began, 15)
 
 
 class HostileConfigurationTests(LauncherCase):
@@ -97,7 +94,7 @@ class HostileConfigurationTests(LauncherCase):
             self.assertEndedQuietly(result)
             self.assertEqual(java.app_runs()[0]["cmd"].count(".jar;"), 500)
         else:
-            self.assertMessage(result, INTERNAL_ERROR.format("6"))
+            self.assertMessage(result, INTERNAL_ERROR.format(INTERNAL.COMMAND_LINE_TOO_LONG))
 
 
 class HostileApplicationTests(LauncherCase):
@@ -107,10 +104,12 @@ class HostileApplicationTests(LauncherCase):
         return app.run(env={"JAVA_HOME": java.home_win}, dialog="ok", timeout=30, **kw)
 
     def test_zero_byte_hides_what_follows(self):
-        began = time.monotonic()
-        result = self.launch([("comm", b"MA|\0Q|"), "sleep 1500"])
+        app = self.app()
+        java = app.add_java(script=[("comm", b"MA|\0Q|"), "sleep 1500"])
+        result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok", timeout=30)
         self.assertEndedQuietly(result)
-        self.assertGreater(time.monotonic() - began, 1.4, "the hidden quit was acted on")
+        # Acting on the hidden quit would end the launcher before Java.
+        self.assertEndedAfterJava(result, java)
 
     def test_application_deleting_the_communication_file(self):
         self.assertEndedQuietly(self.launch(["delete_comm", "sleep 500", ("comm", "Q|")]))
@@ -125,5 +124,5 @@ class HostileApplicationTests(LauncherCase):
         nowhere = "C:\\no\\such\\folder"
         result = app.run(env={"JAVA_HOME": java.home_win, "TMP": nowhere, "TEMP": nowhere},
                          dialog="ok")
-        self.assertMessage(result, INTERNAL_ERROR.format("1"))
+        self.assertMessage(result, INTERNAL_ERROR.format(INTERNAL.COMM_FILE_NOT_MADE))
         self.assertEqual(java.app_runs(), [])

@@ -4,7 +4,7 @@ the orderly end; and the secondary loader."""
 from pathlib import Path
 
 import harness
-from cases import DIRECTORY_JVM_DAMAGED, ENV_JVM_BROKEN, NO_JVM, LauncherCase, temp_files
+from cases import ERROR_LOG_TEXT, DIRECTORY_JVM_DAMAGED, ENV_JVM_BROKEN, NO_JVM, LauncherCase, temp_files
 from config_table import ITEMS
 from harness import App
 
@@ -80,7 +80,7 @@ class ErrorDialogTests(LauncherCase):
         # Wine's edit control takes its time over 100,000 bytes; Windows does not.
         box = self.show_dialog(100000, "ok", timeout=90)
         self.assertEqual(box.title, "Error")
-        text = box.control(1000).text
+        text = box.control(ERROR_LOG_TEXT).text
         self.assertEqual(len(text), 100000)
         self.assertTrue(text.startswith("0123456789"))
         self.assertTrue(text.endswith("END\r\n"))

@@ -6,13 +6,15 @@ import re
 import time
 
 import harness
-from cases import (CLASSPATH_MISSING, ENV_UNDEFINED, INTERNAL_ERROR, PENDING_FILES, STATUS_BOX,
+from cases import (CLASSPATH_MISSING, ENV_UNDEFINED, ERROR_LOG_TEXT, INTERNAL, INTERNAL_ERROR, PENDING_FILES, STATUS_BOX,
                    WRONG_PARAMETERS, LauncherCase, SplashCase, temp_files)
 from config_table import ITEMS
 from harness import REG_SZ
 
 COMM_FILE = re.compile(r'-Dstrix\.commFile="(C:\\users\\[^\\"]+\\Temp\\str[0-9A-Fa-f]+\.tmp)"',
                        re.IGNORECASE)
+# An application that outlives any start: the test's clean-up ends it.
+STAY = "sleep 60000"
 
 
 def archives_in_search_order(folder, extension):
@@ -82,7 +84,7 @@ class CommandLineTests(LaunchCase):
         # a directory search by the A functions needs under Wine.
         names = [f"lib/{'m' * 100}-{i:03d}.jar" for i in range(400)]
         _, java, result = self.launch(files=names)
-        self.assertMessage(result, INTERNAL_ERROR.format("6"))
+        self.assertMessage(result, INTERNAL_ERROR.format(INTERNAL.COMMAND_LINE_TOO_LONG))
         self.assertEqual(java.app_runs(), [])
 
 
@@ -149,7 +151,7 @@ class RedirectionTests(LaunchCase):
         app.path("error.log").mkdir()
         java = app.add_java()
         result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
-        self.assertMessage(result, INTERNAL_ERROR.format("4"))
+        self.assertMessage(result, INTERNAL_ERROR.format(INTERNAL.LOG_FILE_NOT_CREATED))
         self.assertEqual(java.app_runs(), [])
 
     def test_working_directory(self):
@@ -168,32 +170,37 @@ class RedirectionTests(LaunchCase):
 
 class WatchTests(LaunchCase):
     def test_ends_of_the_watch(self):
-        # (why, script, items, exit code, dialog text or None)
+        # (why, script, items, exit code, dialog text or None, ends before Java).
+        # An application that should outlive the launcher sleeps far longer
+        # than any start takes; it is ended when the test is over.
         cases = [
-            ("quit message", [("comm", "Q|"), "sleep 5000"], None, 0, None),
-            ("quit with text", [("comm", "Qanything|"), "sleep 5000"], None, 0, None),
-            ("visible window", ["window App", "sleep 5000"], None, 0, None),
+            ("quit message", [("comm", "Q|"), STAY], None, 0, None, True),
+            ("quit with text", [("comm", "Qanything|"), STAY], None, 0, None, True),
+            ("visible window", ["window App", STAY], None, 0, None, True),
             ("window ignored when off", ["window App", "sleep 700"],
-             {ITEMS.EXIT_ON_APP_WINDOW: "0"}, 0, None),
-            ("process ended", [], None, 0, None),
-            ("ended with code 259", [("exit", 259)], None, 0, None),
-            ("error text while running", [("stderr", "broken\r\n"), "sleep 5000"], None, 1,
-             "broken\r\n"),
-            ("error text at the end", [("stderr", "late"), ("exit", 3)], None, 1, "late"),
-            ("error log switched off", [("stderr", "late")], {ITEMS.SHOW_ERROR_LOG: "0"}, 0, None),
-            ("window wins over error text", ["window App", ("stderr", "x"), "sleep 3000"],
-             None, 0, None),
+             {ITEMS.EXIT_ON_APP_WINDOW: "0"}, 0, None, False),
+            ("process ended", [], None, 0, None, False),
+            ("ended with code 259", [("exit", 259)], None, 0, None, False),
+            ("error text while running", [("stderr", "broken\r\n"), STAY], None, 1,
+             "broken\r\n", True),
+            ("error text at the end", [("stderr", "late"), ("exit", 3)], None, 1, "late", False),
+            ("error log switched off", [("stderr", "late")], {ITEMS.SHOW_ERROR_LOG: "0"}, 0, None,
+             False),
+            ("window wins over error text", ["window App", ("stderr", "x"), STAY],
+             None, 0, None, True),
         ]
-        for why, script, items, code, text in cases:
+        for why, script, items, code, text, before_java in cases:
             with self.subTest(why):
-                began = time.monotonic()
-                _, java, result = self.launch(items, script=script, timeout=15)
+                _, java, result = self.launch(items, script=script, timeout=30)
                 self.assertEqual(result.exit_code, code)
                 if text is None:
                     self.assertEqual(result.dialogs, [])
                 else:
-                    self.assertEqual(result.dialog.control(1000).text, text)
-                self.assertLess(time.monotonic() - began, 4.5, "the launcher waited for Java")
+                    self.assertEqual(result.dialog.control(ERROR_LOG_TEXT).text, text)
+                if before_java:
+                    self.assertEndedBeforeJava(result, java)
+                else:
+                    self.assertEndedAfterJava(result, java)
 
     def test_quit_leaves_the_application_running_and_deletes_the_file(self):
         app, java, result = self.launch(script=[("comm", "MUp|Q|"), "sleep 3000"])
@@ -204,13 +211,14 @@ class WatchTests(LaunchCase):
 
     def test_content_past_8191_bytes_is_never_read(self):
         filler = "M" + "x" * 8187 + "|"  # 8189 bytes
-        for tail, code_by_quit in (("Q|", True), ("MaQ|", False)):
+        for tail, ended_by_quit in (("Q|", True), ("MaQ|", False)):
             with self.subTest(tail=tail):
-                began = time.monotonic()
                 _, java, result = self.launch(script=[("comm", filler + tail), "sleep 2500"])
                 self.assertEndedQuietly(result)
-                took = time.monotonic() - began
-                self.assertEqual(took < 2.4, code_by_quit, f"{took:.1f} s")
+                if ended_by_quit:
+                    self.assertEndedBeforeJava(result, java)
+                else:
+                    self.assertEndedAfterJava(result, java)
 
     def linux_temp(self, windows_path):
         user_part = windows_path.split("\\", 3)[3]  # users\<name>\Temp\strX.tmp

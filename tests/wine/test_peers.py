@@ -11,7 +11,7 @@ import subprocess
 import time
 
 import harness
-from cases import INTERNAL_ERROR, JRE_KEY, NO_JVM, VERSION_CACHE, LauncherCase
+from cases import INTERNAL, INTERNAL_ERROR, JRE_KEY, NO_JVM, VERSION_CACHE, LauncherCase
 from config_table import ITEMS, MESSAGES
 from harness import REG_BINARY, REG_SZ, SW_MINIMIZE
 COMM_PROPERTY = re.compile(r' -Dstrix\.commFile="[^"]*"')
@@ -134,12 +134,12 @@ class OptionsFileTests(PeerCase):
         cases = [
             ("8192 bytes", fill, None),
             ("a line of 2047 characters", longest + b"\r\n", None),
-            ("a zero byte", b"-Xmx1g\n-D\0x\n", "11"),
-            ("UTF-16", "-Xmx1g\r\n".encode("utf-16"), "11"),
-            ("8193 bytes", fill + b"x", "12"),
-            ("a line of 2048 characters", longest + b"x\r\n", "13"),
-            ("a double quote", b'-Dk="a b"\n', "14"),
-            ("a double quote from a variable", b"-Dk=%QUOTED%\n", "14"),
+            ("a zero byte", b"-Xmx1g\n-D\0x\n", INTERNAL.OPTIONS_FILE_UNREADABLE),
+            ("UTF-16", "-Xmx1g\r\n".encode("utf-16"), INTERNAL.OPTIONS_FILE_UNREADABLE),
+            ("8193 bytes", fill + b"x", INTERNAL.OPTIONS_FILE_TOO_LONG),
+            ("a line of 2048 characters", longest + b"x\r\n", INTERNAL.OPTIONS_LINE_TOO_LONG),
+            ("a double quote", b'-Dk="a b"\n', INTERNAL.OPTIONS_QUOTE),
+            ("a double quote from a variable", b"-Dk=%QUOTED%\n", INTERNAL.OPTIONS_QUOTE),
         ]
         for name, options, code in cases:
             with self.subTest(name):
@@ -157,7 +157,7 @@ class OptionsFileTests(PeerCase):
         app.path("kestrel.options").mkdir()
         java = app.add_java()
         self.assertMessage(app.run(env={"JAVA_HOME": java.home_win}, dialog="ok"),
-                           INTERNAL_ERROR.format("11"))
+                           INTERNAL_ERROR.format(INTERNAL.OPTIONS_FILE_UNREADABLE))
         self.assertEqual(java.app_runs(), [])
 
 

@@ -12,7 +12,7 @@ import time
 from pathlib import Path
 
 import harness
-from cases import PENDING_FILES, LauncherCase
+from cases import ERROR_LOG_TEXT, PENDING_FILES, LauncherCase
 from config_table import ITEMS, MESSAGES
 
 COMM_FILE = re.compile(r'-Dstrix\.commFile="([^"]+)"')
@@ -276,7 +276,7 @@ class ErrorLogTests(LauncherCase):
         result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok", timeout=60)
         self.assertEqual(result.exit_code, 1)
         self.assertIsNotNone(result.dialog, "no error dialog")
-        self.assertTrue(result.dialog.control(1000).text.startswith("first line\r\n"))
+        self.assertTrue(result.dialog.control(ERROR_LOG_TEXT).text.startswith("first line\r\n"))
         wait_until_gone(java.home)
         log = app.path("error.log").read_bytes()
         self.assertTrue(log.startswith(b"first line\r\n"), log[:40])

@@ -141,14 +141,12 @@ class SplashTimeoutTests(SingleFileCase):
                 app = self.app({ITEMS.SPLASH_TIMEOUT: "1", ITEMS.SPLASH_TIMEOUT_ERROR: error,
                                 ITEMS.SHOW_SPLASH: "1"})
                 java = app.add_java(script=["sleep 8000"])
-                began = time.monotonic()
                 result = app.run(env={"JAVA_HOME": java.home_win}, dialog="ok")
-                took = time.monotonic() - began
                 if text is None:
                     self.assertEndedQuietly(result)
                 else:
                     self.assertMessage(result, text)
-                self.assertLess(took, 6, "the timeout did not end the launcher")
+                self.assertEndedBeforeJava(result, java)
                 self.assertEqual(len(harness.procs(under=java.home)), 1, "Java was ended")
                 harness.kill_under(java.home)
 

@@ -11,7 +11,7 @@ import time
 from pathlib import Path
 
 import harness
-from cases import (INTERNAL_ERROR, NO_JVM, PENDING_FILES, STATUS_BOX, VERSION_CACHE, LauncherCase,
+from cases import (INTERNAL, INTERNAL_ERROR, NO_JVM, PENDING_FILES, STATUS_BOX, VERSION_CACHE, LauncherCase,
                    SplashCase)
 from config_table import ITEMS
 from harness import REG_SZ
@@ -105,10 +105,10 @@ class Utf8LaunchTests(Utf8Case):
         rows = [
             ("nothing", env, java, NO_JVM),
             ("the runtime", {**env, "JAVA_HOME": plain.home_win}, plain,
-             INTERNAL_ERROR.format(1)),
+             INTERNAL_ERROR.format(INTERNAL.COMM_FILE_NOT_MADE)),
             # The error log beside the launcher cannot be made.
             ("the runtime and TEMP", {"JAVA_HOME": plain.home_win}, plain,
-             INTERNAL_ERROR.format(4)),
+             INTERNAL_ERROR.format(INTERNAL.LOG_FILE_NOT_CREATED)),
         ]
         for name, run_env, runtime, message in rows:
             with self.subTest(moved=name):

@@ -80,6 +80,9 @@ final class XmlReader {
         return message == null ? "malformed" : message.replaceAll("\\s+", " ").trim();
     }
 
+    /** Far deeper than any configuration or pom nests; the tree is walked by recursion. */
+    static final int MAX_DEPTH = 256;
+
     private static final class Handler extends DefaultHandler {
         private Locator locator;
         private XmlElement root;
@@ -92,7 +95,11 @@ final class XmlReader {
         }
 
         @Override
-        public void startElement(String uri, String local, String qName, Attributes attributes) {
+        public void startElement(String uri, String local, String qName, Attributes attributes)
+                throws SAXParseException {
+            if (open.size() >= MAX_DEPTH)
+                throw new SAXParseException("elements nested deeper than " + MAX_DEPTH
+                        + ", which no configuration is", locator);
             String name = local == null || local.isEmpty() ? qName : local;
             int line = locator == null ? 0 : locator.getLineNumber();
             XmlElement e = new XmlElement(name, line, open.peek());

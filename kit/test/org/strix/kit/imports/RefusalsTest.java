@@ -63,6 +63,9 @@ class RefusalsTest {
                 new Case("an empty file", "").says("config.xml", "not XML"),
                 new Case("an element left open", "<launch4jConfig>\n<jar>app.jar</jar>\n")
                         .says("config.xml:3: not XML"),
+                new Case("elements nested without end", "<project>\n"
+                        + "<a>".repeat(XmlReader.MAX_DEPTH) + "</a>".repeat(XmlReader.MAX_DEPTH)
+                        + "</project>").says("config.xml:2: not XML: elements nested deeper"),
                 new Case("another root", "<?xml version=\"1.0\"?>\n<settings><jar>a.jar</jar>"
                         + "</settings>")
                         .says("config.xml:2: not a Launch4j configuration: the root element is"

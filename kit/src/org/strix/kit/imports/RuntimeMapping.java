@@ -55,13 +55,11 @@ final class RuntimeMapping {
             m.notCarried(bits, "the launcher checks the architecture of every runtime alike:"
                     + " use javaArchitecture = 64 to accept only 64-bit ones");
         List<String> folders = new ArrayList<>();
-        boolean variables = false;
         if (path != null) {
             for (String piece : path.text().split(";")) {
                 String p = piece.strip();
                 if (p.isEmpty())
                     continue;
-                variables |= Mapping.wholeVariable(p) != null;
                 String entry = searchEntry(p, path);
                 if (entry != null && !folders.contains(entry))
                     folders.add(entry);
@@ -73,7 +71,10 @@ final class RuntimeMapping {
                 rest.add(d);
         List<String> sequence = new ArrayList<>();
         String note;
-        if (path != null && !bounded && !variables && !asFallback(asFallback) && !newNames(jre)) {
+        // Before 3.50 a path with no version bound was the only runtime looked at; 3.50 always
+        // searches the path first and the registry after it.
+        if (path != null && !folders.isEmpty() && !bounded && !asFallback(asFallback)
+                && !newNames(jre)) {
             sequence.addAll(folders);
             note = "Only the runtime the configuration names: with no version bound it ran no"
                     + " other.";

@@ -174,6 +174,9 @@ class MappingTest {
                         .key("launcher.jvmSearchSequence", "EJAVA_HOME;V;Y;S;Rruntime;"),
                 row("jre/path with no bound", JAR + "<jre><path>%EXEDIR%\\jre</path></jre>")
                         .key("launcher.jvmSearchSequence", "Rjre;"),
+                row("jre/path list with no bound", JAR + "<jre><path>jre;%JAVA_HOME%;%PATH%"
+                        + "</path></jre>")
+                        .key("launcher.jvmSearchSequence", "Rjre;EJAVA_HOME;S;"),
                 row("no jre", JAR).key("launcher.jvmSearchSequence", "EJAVA_HOME;V;Y;S;")
                         .key("launcher.modernJava", "1").absent("launcher.minJavaVersion"),
                 row("minVersion, maxVersion", JAR + "<jre><minVersion>1.8.0_202</minVersion>"

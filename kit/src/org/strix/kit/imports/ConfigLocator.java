@@ -32,11 +32,14 @@ final class ConfigLocator {
                         + root.value("artifactId") + ")");
             return fromPlugin(root, execution, report);
         case "project":
-            XmlElement plugin = findPlugin(root);
-            if (plugin == null)
+            List<XmlElement> used = new ArrayList<>();
+            List<XmlElement> managed = new ArrayList<>();
+            findPlugins(root, false, used, managed);
+            if (used.isEmpty() && managed.isEmpty())
                 throw new ImportFailure(ImportFailure.WRONG,
                         source + ": no " + PLUGIN + " in this pom.xml");
-            return fromPlugin(plugin, execution, report);
+            return fromPlugin(withManagement(used.isEmpty() ? null : used.get(0),
+                    managed.isEmpty() ? null : managed.get(0)), execution, report);
         default:
             throw new ImportFailure(ImportFailure.WRONG, source + ":" + root.line()
                     + ": not a Launch4j configuration: the root element is <" + root.name()
@@ -57,16 +60,42 @@ final class ConfigLocator {
         return artifact == null || artifact.equals(PLUGIN);
     }
 
-    /** The plugin in document order: the build's plugins, its management, then profiles'. */
-    private static XmlElement findPlugin(XmlElement element) {
-        if (element.name().equals("plugin") && PLUGIN.equals(element.value("artifactId")))
-            return element;
-        for (XmlElement child : element.children()) {
-            XmlElement found = findPlugin(child);
-            if (found != null)
-                return found;
+    /** The plugin in document order, those a build uses apart from those it only manages. */
+    private static void findPlugins(XmlElement element, boolean underManagement,
+            List<XmlElement> used, List<XmlElement> managed) {
+        if (element.name().equals("plugin") && PLUGIN.equals(element.value("artifactId"))) {
+            (underManagement ? managed : used).add(element);
+            return;
         }
-        return null;
+        boolean management = underManagement || element.name().equals("pluginManagement");
+        for (XmlElement child : element.children())
+            findPlugins(child, management, used, managed);
+    }
+
+    /**
+     * The plugin a build uses, over what its pluginManagement says of it, as Maven joins
+     * them: the configuration element by element, the executions of the used plugin when it
+     * names any.
+     */
+    private static XmlElement withManagement(XmlElement used, XmlElement managed) {
+        if (used == null)
+            return managed;
+        if (managed == null)
+            return used;
+        XmlElement plugin = used.copy(null);
+        XmlElement configuration = merge(managed.child("configuration"),
+                used.child("configuration"));
+        XmlElement executions = used.child("executions") != null ? used.child("executions")
+                : managed.child("executions");
+        XmlElement joined = new XmlElement(plugin.name(), plugin.line(), null);
+        for (XmlElement child : plugin.children())
+            if (!child.name().equals("configuration") && !child.name().equals("executions"))
+                joined.add(child);
+        if (configuration != null)
+            joined.add(configuration.copy(joined));
+        if (executions != null)
+            joined.add(executions.copy(joined));
+        return joined;
     }
 
     private static Located fromPlugin(XmlElement plugin, String wanted, Report report)

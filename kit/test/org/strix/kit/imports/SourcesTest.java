@@ -248,4 +248,27 @@ class SourcesTest {
                 + " place of ../app.jar."), given.ini);
         KitCheck.buildAndShow(temp.resolve("out/given.ini"), given, null);
     }
+
+    @Test
+    void aPomsPluginManagementGivesWhatThePluginLeavesOut() throws Exception {
+        Workspace w = workspace();
+        Path pom = w.file("pom.xml", "<project>\n<build>\n<pluginManagement><plugins><plugin>\n"
+                + "  <artifactId>launch4j-maven-plugin</artifactId><version>2.5.0</version>\n"
+                + "  <configuration><jar>app.jar</jar><jre><minVersion>21</minVersion></jre>\n"
+                + "  <errTitle>Managed</errTitle></configuration>\n"
+                + "</plugin></plugins></pluginManagement>\n<plugins><plugin>\n"
+                + "  <artifactId>launch4j-maven-plugin</artifactId>\n"
+                + "  <configuration><errTitle>Harbor</errTitle></configuration>\n"
+                + "  <executions><execution><id>exe</id><configuration>\n"
+                + "    <headerType>console</headerType>\n"
+                + "  </configuration></execution></executions>\n"
+                + "</plugin></plugins>\n</build>\n</project>\n");
+        Workspace.Imported imp = w.importTo(pom, "managed.ini");
+        assertEquals(0, imp.code, imp.warnings());
+        imp.assertKey("launcher.console", "1");
+        imp.assertKey("launcher.minJavaVersion", "21");
+        imp.assertKey("launcher.appName", "Harbor");
+        imp.assertKey("launcher.mainClass", Workspace.MAIN);
+        KitCheck.buildAndShow(temp.resolve("managed.ini"), imp, null);
+    }
 }

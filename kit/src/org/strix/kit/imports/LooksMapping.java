@@ -64,7 +64,8 @@ final class LooksMapping {
             IniDraft.Entry e = m.set(IniDraft.LAUNCHER, "exitOnAppWindow",
                     Boolean.FALSE.equals(waits) ? "0" : "1", wait);
             e.comment(Boolean.FALSE.equals(waits)
-                    ? "The launcher stays while the application's window shows."
+                    ? "The launcher does not end at the application's first window: it stays"
+                            + " until Java ends or the application asks it to quit."
                     : "The launcher ends when the application's first window shows.");
         }
         if (file == null) {

@@ -14,10 +14,10 @@ WINE_JOBS  := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake --build $(1); \
               else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
 
-.PHONY: all deps win tools kit java host check host-check java-check fuzz-smoke fuzz wine-check \
+.PHONY: all deps win tools kit java windows-kit host check host-check java-check fuzz-smoke fuzz wine-check \
         kit-parity format-check docs docs-check demo bench clean
 
-all: win kit java
+all: win kit java windows-kit
 
 deps:
 	@tools/install-deps.sh
@@ -34,26 +34,37 @@ win: $(WIN_BUILD)/CMakeCache.txt
 tools: win
 	+@$(call CMAKE_BUILD,$(WIN_BUILD) --target test_tools)
 
-# The kit runs where the launcher is made, so it is built for this machine.
+# The native kit, built for this machine and kept in build/kit beside the Java
+# kit until that one has shown it makes the same files. The links give it the
+# bases it builds from without --base.
 $(KIT_BUILD)/CMakeCache.txt:
 	cmake -S kit -B $(KIT_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel
 
 kit: $(KIT_BUILD)/CMakeCache.txt
 	+@$(call CMAKE_BUILD,$(KIT_BUILD))
+	@ln -sf ../../dist/launcher.exe ../../dist/launcher-console.exe $(KIT_BUILD)/
 
-# The splash library for Java applications (build/java/strix-splash.jar) and
-# the kit in Java (build/java/strix-kit.jar, copied to dist/), which carries
-# the cross-built launchers as its bases.
+# The splash library for Java applications (build/java/strix-splash.jar) and the
+# kit (build/java/strix-kit.jar, the cross-built launchers inside as its bases),
+# copied to dist/ beside dist/strix-kit, the script that runs it.
 java: win
 	java/build.sh
 	kit/build.sh
+	cp kit/strix-kit.sh dist/strix-kit
+	chmod 755 dist/strix-kit
+
+# The kit for Windows, made by the kit: the console launcher with the kit's jar inside.
+windows-kit: java
+	@mkdir -p dist/windows
+	java -jar build/java/strix-kit.jar build kit/windows/strix-kit.ini -o dist/windows/strix-kit.exe
 
 # With the Java library's tests, the JDK reads a launcher holding a jar, signed
-# and unsigned.
-java-check: win kit
+# and unsigned; dist/strix-kit finds Java and passes everything through.
+java-check: java
 	java/build.sh test
 	kit/build.sh test
 	tests/kit/single_file_java.sh
+	tests/kit/strix_kit_script.sh dist/strix-kit
 
 $(HOST_BUILD)/CMakeCache.txt:
 	cmake -S tests/host -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug
@@ -74,7 +85,7 @@ fuzz:
 
 # In parallel workers, each with a Wine prefix and a display of its own;
 # K=pattern runs a subset, JOBS=n sets the number of workers.
-wine-check: win kit tools
+wine-check: win windows-kit tools
 	python3 tests/wine/run.py $(WINE_JOBS) $(if $(K),-k $(K))
 
 # While both kits exist: the Java kit against the native one on every run of
@@ -109,7 +120,7 @@ check:
 demo: deps win tools
 	python3 tools/demo.py
 
-bench: deps win tools
+bench: deps win tools kit windows-kit
 	python3 tools/bench.py
 
 clean:

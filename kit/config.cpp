@@ -340,6 +340,18 @@ static bool checkInstanceName(const IniEntry &e, std::vector<Problem> &problems)
     return false;
 }
 
+// restartExitCode: the launcher restarts on 1 to 255 only and reads any
+// other number as no restarts at all.
+static bool checkRestartExitCode(const IniEntry &e, std::vector<Problem> &problems)
+{
+    long long code = 0;
+    if (parseInteger(e.value, 1, 255, code))
+        return true;
+    problems.push_back({e.line, e.key + " = " + e.value + ": expected an exit code from 1 to 255",
+                        "leave the key out for no restarts"});
+    return false;
+}
+
 // Checks of single items beyond their kind's.
 struct KeyRule {
     unsigned id;
@@ -350,6 +362,7 @@ static const KeyRule keyRules[] = {
     {ITEM_JVM_SEARCH_SEQUENCE, checkSearchSequence},
     {ITEM_JAVA_ARCHITECTURE, checkArchitecture},
     {ITEM_SINGLE_INSTANCE, checkInstanceName},
+    {ITEM_RESTART_EXIT_CODE, checkRestartExitCode},
 };
 
 static void readLauncher(const IniSection &section, const std::string &baseDir, KitConfig &config,
@@ -622,6 +635,20 @@ static void checkWholeFile(KitConfig &config, std::vector<Problem> &problems)
         p.wholeFile = true;
         problems.push_back(p);
     }
+    // Second starts reach only an application that holds a name; without
+    // one every start is a first start and the item would do nothing.
+    auto forward = config.texts.find(ITEM_FORWARD_SECOND_STARTS);
+    long long forwardValue = 0;
+    if (forward != config.texts.end() &&
+        parseInteger(utf16ToUtf8(forward->second), -2147483647LL - 1, 2147483647LL, forwardValue) &&
+        forwardValue != 0 && !config.texts.count(ITEM_SINGLE_INSTANCE))
+        problems.push_back({config.itemLines[ITEM_FORWARD_SECOND_STARTS],
+                            std::string(itemRow(ITEM_FORWARD_SECOND_STARTS)->key) + " = " +
+                                utf16ToUtf8(forward->second) + " without " +
+                                itemRow(ITEM_SINGLE_INSTANCE)->key +
+                                ": every start would be a first start, so none is handed over",
+                            "add " + std::string(itemRow(ITEM_SINGLE_INSTANCE)->key) +
+                                " = <a name for the application> to [launcher]"});
     auto modern = config.texts.find(ITEM_MODERN_JAVA);
     long long modernValue = 0;
     bool isModern =

@@ -1,8 +1,9 @@
 """Prints the launcher's figures: start-up overhead against a bare starter,
 version runs cold and warm, how soon the splash is on screen against a bare
 window, how soon the watch reacts, the cost of watching (also beside a busy
-temporary folder), and the size of the executables. Each timed figure is a
-median over repeated runs on this machine, under Wine; run it with
+temporary folder), the size of the executables; each a median over repeated
+runs on this machine, under Wine. Then the kit's builds on this machine
+(tools/bench_kit.py). Run it with
 `make bench` (RUNS=n to change the count, LAUNCHER=path to measure another
 build of the launcher, for figures before and after a change)."""
 
@@ -17,6 +18,7 @@ REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "wine"))
 sys.path.insert(0, str(REPO / "tools"))
 
+import bench_kit  # noqa: E402
 import harness  # noqa: E402
 from cases import SPLASH_CLASS, STATUS_BOX, BusyFolder  # noqa: E402
 from config_table import ITEMS  # noqa: E402
@@ -308,6 +310,8 @@ def main():
         sizes[name] = size
         rows.append((f"{name} without resources (goal <= {goal} KiB)",
                      f"{size / 1024:8.1f} KiB; imports {', '.join(dlls)}"))
+    # The kit needs no Wine: its builds on this machine, the JVM's start included.
+    rows += bench_kit.rows()
     width = max(len(r[0]) for r in rows)
     for name, value in rows:
         print(f"{name:<{width}}  {value}")

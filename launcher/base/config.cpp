@@ -2,6 +2,7 @@
 #include "base/config.h"
 
 #include "base/config_text.h"
+#include "base/item_grammar.h"
 #include "base/item_rules.h"
 #include "base/text.h"
 
@@ -73,6 +74,11 @@ int readNumberItem(UINT id)
     char text[PATH_CAPACITY];
     readTextItem(id, text, sizeof text);
     return parseNumber(text);
+}
+
+bool readFlagItem(UINT id)
+{
+    return flagIsOn(readNumberItem(id));
 }
 
 COLORREF readColorItem(UINT id)

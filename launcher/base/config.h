@@ -33,4 +33,6 @@ bool itemFits(UINT id, size_t capacity);
 bool firstOverlongItem(UINT *id);
 
 int readNumberItem(UINT id);
+// A flag by the rule of most flags (base/item_grammar.h): on when not 0.
+bool readFlagItem(UINT id);
 COLORREF readColorItem(UINT id);

@@ -16,6 +16,13 @@ bool endWithInternalError(Outcome *outcome, InternalError code)
     return false;
 }
 
+bool endWithCode(Outcome *outcome, OutcomeKind kind, unsigned code)
+{
+    endWith(outcome, kind);
+    outcome->code = code;
+    return false;
+}
+
 void goOn(Outcome *outcome)
 {
     endWith(outcome, OUTCOME_GO_ON);

@@ -55,6 +55,13 @@ enum OutcomeKind {
     OUTCOME_JAVA_ENDED,      // the Java process ended while it was starting
     OUTCOME_SPLASH_CLOSED,   // the splash window was closed from outside; code: the quit's
     OUTCOME_ALREADY_RUNNING, // another start holds the single-instance name; its window is up
+    OUTCOME_HANDED_OVER,     // ... and this start's arguments wait for the application
+
+    // After the start, with restartExitCode: Java ended with another code
+    // than the restart code (code: Java's), or asked for one restart too
+    // many (code: the restart code).
+    OUTCOME_JAVA_EXITED,
+    OUTCOME_STOPPED_RESTARTING,
 
     OUTCOME_KIND_COUNT
 };
@@ -70,6 +77,8 @@ struct Outcome {
 // `return endWith(outcome, ...);`.
 bool endWith(Outcome *outcome, OutcomeKind kind, const char *subject = 0);
 bool endWithInternalError(Outcome *outcome, InternalError code);
+// An end whose exit code the launcher passes on: code.
+bool endWithCode(Outcome *outcome, OutcomeKind kind, unsigned code);
 
 // An outcome that lets the start go on.
 void goOn(Outcome *outcome);

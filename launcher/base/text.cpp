@@ -131,31 +131,6 @@ void builderAppendDecimal(TextBuilder *b, unsigned value)
     builderAppendN(b, digits + n, sizeof digits - n);
 }
 
-void listBegin(ListCursor *cursor, const char *text)
-{
-    cursor->text = text;
-    cursor->position = 0;
-}
-
-bool listNext(ListCursor *cursor, const char **entry, size_t *length)
-{
-    const char *text = cursor->text;
-    size_t p = cursor->position;
-    while (text[p] == ';')
-        p++;
-    if (!text[p]) {
-        cursor->position = p;
-        return false;
-    }
-    size_t start = p;
-    while (text[p] && text[p] != ';')
-        p++;
-    *entry = text + start;
-    *length = p - start;
-    cursor->position = p;
-    return true;
-}
-
 void lowerAsciiInPlace(char *text)
 {
     for (; *text; text++)

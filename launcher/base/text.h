@@ -49,16 +49,6 @@ void builderAppendDecimal(TextBuilder *b, unsigned value);
 char *builderTail(TextBuilder *b, size_t *room);
 void builderTookTail(TextBuilder *b, size_t n, bool cut);
 
-// Walks a ";"-separated list, skipping empty entries. Keeps its own position,
-// so several lists can be walked at once.
-struct ListCursor {
-    const char *text;
-    size_t position;
-};
-
-void listBegin(ListCursor *cursor, const char *text);
-bool listNext(ListCursor *cursor, const char **entry, size_t *length);
-
 // Lower-cases the bytes A to Z and nothing else.
 void lowerAsciiInPlace(char *text);
 

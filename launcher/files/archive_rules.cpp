@@ -1,11 +1,9 @@
+// The rules of files/archive_rules.h.
 #include "files/archive_rules.h"
 
-enum {
-    DIRECTORY_COUNT_PE32 = 92,
-    DIRECTORY_COUNT_PE32_PLUS = 108,
-    SECURITY_DIRECTORY = 4,
-    ZIP_END_SIGNATURE = 0x06054B50,
-};
+#include "files/pe_layout.h"
+
+enum { ZIP_END_SIGNATURE = 0x06054B50 }; // "PK\5\6"
 
 static bool fits(size_t length, uint32_t offset, uint32_t size)
 {
@@ -22,23 +20,25 @@ bool readPeLayout(const unsigned char *head, size_t length, PeLayout *out)
         return false;
     uint32_t countField;
     if (headers.magic == PE_OPTIONAL_MAGIC_PE32)
-        countField = DIRECTORY_COUNT_PE32;
+        countField = PE_DIRECTORY_COUNT_PE32;
     else if (headers.magic == PE_OPTIONAL_MAGIC_PE32_PLUS)
-        countField = DIRECTORY_COUNT_PE32_PLUS;
+        countField = PE_DIRECTORY_COUNT_PE32_PLUS;
     else
         return false;
     // Also where the header is too short to hold its magic.
-    if (optionalSize < countField + 4)
+    const uint32_t firstDirectory = countField + PE_DIRECTORY_COUNT_SIZE;
+    if (optionalSize < firstDirectory)
         return false;
     uint32_t directories = peRead32(head + optional + countField);
-    if (directories > (optionalSize - countField - 4) / 8)
+    if (directories > (optionalSize - firstDirectory) / PE_DIRECTORY_SIZE)
         return false;
     out->certificateStart = out->certificateSize = 0;
-    if (directories > SECURITY_DIRECTORY) {
+    if (directories > PE_DIRECTORY_SECURITY) {
         // The one directory entry that holds a file offset, not an address.
-        const unsigned char *security = head + optional + countField + 4 + SECURITY_DIRECTORY * 8;
-        out->certificateStart = peRead32(security);
-        out->certificateSize = peRead32(security + 4);
+        const unsigned char *security =
+            head + optional + firstDirectory + PE_DIRECTORY_SECURITY * PE_DIRECTORY_SIZE;
+        out->certificateStart = peRead32(security + PE_DIRECTORY_START);
+        out->certificateSize = peRead32(security + PE_DIRECTORY_LENGTH);
     }
     uint32_t table = peSectionTable(headers), sectionCount = headers.sectionCount;
     if (sectionCount == 0 || !fits(length, table, sectionCount * PE_SECTION_HEADER_SIZE))
@@ -46,7 +46,8 @@ bool readPeLayout(const unsigned char *head, size_t length, PeLayout *out)
     uint32_t end = 0;
     for (uint32_t i = 0; i < sectionCount; i++) {
         const unsigned char *section = head + table + i * PE_SECTION_HEADER_SIZE;
-        uint32_t rawSize = peRead32(section + 16), rawPointer = peRead32(section + 20);
+        uint32_t rawSize = peRead32(section + PE_SECTION_RAW_SIZE);
+        uint32_t rawPointer = peRead32(section + PE_SECTION_RAW_POINTER);
         if (rawSize == 0)
             continue;
         if (rawPointer > UINT32_MAX - rawSize)

@@ -7,14 +7,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
-enum {
-    // Enough of a file's start for the headers and section table of every
-    // executable the launcher reads.
-    PE_HEAD_READ_SIZE = 4096,
-    PE_OPTIONAL_MAGIC_PE32 = 0x10B,
-    PE_OPTIONAL_MAGIC_PE32_PLUS = 0x20B,
-    PE_SECTION_HEADER_SIZE = 40,
-};
+// Enough of a file's start for the headers and section table of every
+// executable the launcher reads: linkers put them in the first file-aligned
+// page.
+enum { PE_HEAD_READ_SIZE = 4096 };
 
 // Forced inline: each becomes a single load where the target allows it,
 // smaller than the call the compiler would otherwise keep.

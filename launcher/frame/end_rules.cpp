@@ -44,6 +44,10 @@ static const EndRule endRules[] = {
     // The exit code is the quit's own (the outcome's code).
     {OUTCOME_SPLASH_CLOSED, END_EXIT, 0, 0, EXIT_DONE, LEAVES},
     {OUTCOME_ALREADY_RUNNING, END_EXIT, 0, 0, EXIT_DONE, LEAVES},
+    {OUTCOME_HANDED_OVER, END_EXIT, 0, 0, EXIT_DONE, LEAVES},
+    // These too end with the outcome's code.
+    {OUTCOME_JAVA_EXITED, END_EXIT, 0, 0, EXIT_DONE, LEAVES},
+    {OUTCOME_STOPPED_RESTARTING, END_SHOW_MESSAGE, MSG_STOPPED_RESTARTING, 0, EXIT_FAILED, LEAVES},
 };
 
 struct PageRule {
@@ -79,7 +83,10 @@ EndPlan planEnd(const Outcome &outcome, bool waitForJava)
         plan.offer = pageOfferAfter(rule.messageId);
     else if (rule.action == END_SHOW_ERROR_LOG)
         plan.offer = supportOffer;
-    if (outcome.kind == OUTCOME_SPLASH_CLOSED)
+    // The code of a quit, of Java's end, or the restart code the
+    // application asked for too often: the caller sees what it was.
+    if (outcome.kind == OUTCOME_SPLASH_CLOSED || outcome.kind == OUTCOME_JAVA_EXITED ||
+        outcome.kind == OUTCOME_STOPPED_RESTARTING)
         plan.exitCode = outcome.code;
     if (waitForJava && rule.staysForJava)
         plan.action = END_STAY_UNTIL_JAVA_ENDS;

@@ -12,7 +12,9 @@
 #include "files/tempfiles.h"
 #include "frame/end_rules.h"
 #include "frame/ends.h"
+#include "frame/restart_rules.h"
 #include "jvm/jvm.h"
+#include "process/handover.h"
 #include "process/process.h"
 #include "splash/splash.h"
 #include "splash/watch.h"
@@ -26,7 +28,10 @@ static const bool consoleBuild = CONSOLE_BUILD != 0;
 static JvmLocation jvmLocation;
 static char commFilePath[PATH_CAPACITY];
 static char javaCommandLine[JAVA_COMMAND_LINE_CAPACITY];
+static char secondStartsFolder[PATH_CAPACITY];
 static Outcome outcome;
+// Item restartExitCode, or 0 when the application never asks for a restart.
+static unsigned restartExitCode;
 
 // Every item read whole is checked before anything else, so no step later
 // meets one cut, and a page offered with the refusal is never a cut address.
@@ -49,25 +54,51 @@ static bool startJava(Outcome *ended)
     return true;
 }
 
-// The start up to the watch's end; *ended says how it ended.
-static void runMainSequence(int showCommand, const char *argumentTail, Outcome *ended)
+// Another start holds the single-instance name. With forwardSecondStarts
+// this start's arguments wait for the application in the hand-over store;
+// without it, or when they cannot be stored, its window comes up. Either
+// way this start ends here.
+static void handOverOrBringUp(const RunningInstance &other, const char *argumentTail,
+                              Outcome *ended)
 {
-    goOn(ended);
-    if (!checkWholeItems(ended))
-        return;
-    if (bringUpRunningInstance()) {
-        endWith(ended, OUTCOME_ALREADY_RUNNING);
-        return;
+    if (readFlagItem(ITEM_FORWARD_SECOND_STARTS)) {
+        char folder[PATH_CAPACITY];
+        HandoverResult result = openHandoverStore(folder, sizeof folder)
+                                    ? storeSecondStart(folder, argumentTail)
+                                    : HANDOVER_NOT_STORED;
+        if (result == HANDOVER_WRONG_ARGUMENTS) {
+            endWith(ended, OUTCOME_WRONG_PARAMETERS);
+            return;
+        }
+        if (result == HANDOVER_STORED) {
+            // The application comes forward itself when it opens what it
+            // was given; this launcher was the user's latest input.
+            AllowSetForegroundWindow(other.applicationId ? other.applicationId : other.launcherId);
+            endWith(ended, OUTCOME_HANDED_OVER);
+            return;
+        }
     }
-    if (!consoleBuild && readNumberItem(ITEM_SHOW_SPLASH) != 0)
-        showSplashWindow(showCommand);
+    bringUpInstanceWindow(&other);
+    endWith(ended, OUTCOME_ALREADY_RUNNING);
+}
 
-    jvmLocation.source = findJvm(&jvmLocation);
-    if (jvmLocation.source == NotFound) {
-        endWith(ended, OUTCOME_NO_JAVA);
+// A first start that forwards second starts: the store, cleared of what an
+// earlier application left, goes to Java as -Dstrix.secondStarts.
+static void openSecondStartStore()
+{
+    secondStartsFolder[0] = 0;
+    if (!readFlagItem(ITEM_FORWARD_SECOND_STARTS))
         return;
-    }
+    if (openHandoverStore(secondStartsFolder, sizeof secondStartsFolder))
+        clearStaleHandovers(secondStartsFolder);
+    else
+        secondStartsFolder[0] = 0;
+}
 
+// One start of Java on the runtime found, with a communication file of its
+// own, up to the watch's end.
+static void startAndWatch(const char *argumentTail, unsigned restartCount, Outcome *ended)
+{
     // Without a communication file the watch could not open one either.
     if (!makeTempFile(commFilePath, sizeof commFilePath)) {
         endWithInternalError(ended, INTERNAL_COMM_FILE_NOT_MADE);
@@ -75,14 +106,76 @@ static void runMainSequence(int showCommand, const char *argumentTail, Outcome *
     }
     claimCommFile(commFilePath);
 
+    JavaStart start = {commFilePath, secondStartsFolder[0] ? secondStartsFolder : 0,
+                       restartExitCode, restartCount};
     if (!buildJavaCommandLine(javaCommandLine, sizeof javaCommandLine, jvmLocation.executablePath,
-                              commFilePath, argumentTail, ended) ||
+                              start, argumentTail, ended) ||
         !startJava(ended) || !startStartupWatch(commFilePath, ended))
         return;
     // The watch's loop; it returns when the start is over, also when the
     // splash window was destroyed from outside (closed by the user or a task
     // manager).
     runStartupWatch(ended);
+}
+
+// The start up to the watch's end; *ended says how it ended.
+static void runMainSequence(int showCommand, const char *argumentTail, Outcome *ended)
+{
+    goOn(ended);
+    if (!checkWholeItems(ended))
+        return;
+    RunningInstance other;
+    if (findRunningInstance(&other)) {
+        handOverOrBringUp(other, argumentTail, ended);
+        return;
+    }
+    openSecondStartStore();
+    if (!consoleBuild && readFlagItem(ITEM_SHOW_SPLASH))
+        showSplashWindow(showCommand);
+
+    jvmLocation.source = findJvm(&jvmLocation);
+    if (jvmLocation.source == NotFound) {
+        endWith(ended, OUTCOME_NO_JAVA);
+        return;
+    }
+    startAndWatch(argumentTail, 0, ended);
+}
+
+// Item restartExitCode: the launcher stays with Java, and each Java that
+// ends with the code is started again on the same runtime, with the same
+// arguments and the splash again, until one ends with another code or
+// asks once too often. *ended is how the latest start ended.
+static void stayForRestarts(int showCommand, const char *argumentTail, Outcome *ended)
+{
+    RestartGuard guard;
+    restartGuardInit(&guard);
+    for (unsigned count = 1;; count++) {
+        if (planEnd(*ended, true).action != END_STAY_UNTIL_JAVA_ENDS)
+            return;
+        // What the end does before its wait: the watch stopped, its file
+        // deleted, the splash hidden.
+        stopStartupWatch();
+        showSplashWindow(SW_HIDE);
+        DWORD exitCode;
+        if (!waitForJavaEnd(&exitCode, ended))
+            return;
+        if (exitCode != restartExitCode) {
+            endWithCode(ended, OUTCOME_JAVA_EXITED, exitCode);
+            return;
+        }
+        if (!restartAllowed(&guard, GetTickCount64())) {
+            endWithCode(ended, OUTCOME_STOPPED_RESTARTING, exitCode);
+            return;
+        }
+        goOn(ended);
+        if (!consoleBuild && readFlagItem(ITEM_SHOW_SPLASH)) {
+            char status[PATH_CAPACITY];
+            readTextItem(ITEM_STATUS_TEXT, status, sizeof status);
+            setSplashStatus(status);
+            showSplashWindow(showCommand);
+        }
+        startAndWatch(argumentTail, count, ended);
+    }
 }
 
 static void hideSplashWindow()
@@ -120,6 +213,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     purgePendingFiles();
     // The C runtime's own argument does not skip blanks ahead of the program
     // name, so the tail is taken from the command line itself.
-    runMainSequence(startupShowCommand(), argumentTailOf(GetCommandLineA()), &outcome);
-    endLauncher(outcome, consoleBuild || readNumberItem(ITEM_WAIT_FOR_JAVA) != 0);
+    int showCommand = startupShowCommand();
+    const char *argumentTail = argumentTailOf(GetCommandLineA());
+    restartExitCode = restartExitCodeOf(readNumberItem(ITEM_RESTART_EXIT_CODE));
+    runMainSequence(showCommand, argumentTail, &outcome);
+    if (restartExitCode != 0)
+        stayForRestarts(showCommand, argumentTail, &outcome);
+    endLauncher(outcome, consoleBuild || restartExitCode != 0 || readFlagItem(ITEM_WAIT_FOR_JAVA));
 }

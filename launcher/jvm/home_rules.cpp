@@ -1,7 +1,9 @@
+// The rules of jvm/home_rules.h.
 #include "jvm/home_rules.h"
 
 #include "base/text.h"
 #include "files/path_rules.h"
+#include "files/pe_layout.h"
 #include "files/pe_rules.h"
 
 #include <string.h>

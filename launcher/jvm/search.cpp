@@ -1,7 +1,10 @@
+// The search for a Java runtime, entry by entry of item jvmSearchSequence,
+// then the variable STRIX_JAVA_HOME.
 #include "jvm/jvm.h"
 
 #include "base/config.h"
 #include "base/environment.h"
+#include "base/item_grammar.h"
 #include "files/path_rules.h"
 #include "jvm/jvm_parts.h"
 
@@ -89,7 +92,8 @@ JvmSource findJvm(JvmLocation *location)
     readTextItem(ITEM_JVM_SEARCH_SEQUENCE, sequence, sizeof sequence);
     readTextItem(ITEM_MIN_JAVA_VERSION, bounds.minimum, sizeof bounds.minimum);
     readTextItem(ITEM_MAX_JAVA_VERSION, bounds.maximum, sizeof bounds.maximum);
-    bounds.rule = readNumberItem(ITEM_MODERN_JAVA) == 1 ? &numericVersionRule : &textVersionRule;
+    bounds.rule =
+        flagIsExactlyOne(readNumberItem(ITEM_MODERN_JAVA)) ? &numericVersionRule : &textVersionRule;
     bounds.architecture = readNumberItem(ITEM_JAVA_ARCHITECTURE);
 
     char *path = location->executablePath;
@@ -99,31 +103,33 @@ JvmSource findJvm(JvmLocation *location)
     size_t length;
     listBegin(&cursor, sequence);
     while (listNext(&cursor, &entry, &length)) {
+        SearchEntry parsed = readSearchEntry(entry, length);
         char operand[PATH_CAPACITY];
-        copyTextN(operand, sizeof operand, entry + 1, length - 1);
+        copyTextN(operand, sizeof operand, parsed.operand, parsed.operandLength);
         JvmSource found = NotFound;
-        switch (entry[0]) {
-        case 'A':
-        case 'R':
+        switch (parsed.kind) {
+        case SEARCH_ENTRY_HOME:
             if (tryDirectoryEntry(path, cap, operand, bounds))
                 found = Directory;
             break;
-        case 'E':
+        case SEARCH_ENTRY_VARIABLE:
             if (tryEnvironmentEntry(path, cap, operand, bounds))
                 found = EnvironmentVariable;
             break;
-        case 'S':
+        case SEARCH_ENTRY_SEARCH_PATH:
             if (trySearchPathEntry(path, cap, bounds))
                 found = OnSearchPath;
             break;
-        case 'Y':
+        case SEARCH_ENTRY_REGISTERED:
             // A registry find names no entry of its own: entryText stays.
             if (discoverRegisteredJvm(path, cap, bounds))
                 return Registry;
             break;
-        case 'V':
+        case SEARCH_ENTRY_INSTALLED:
             if (discoverInstalledJvm(path, cap, bounds))
                 return Registry;
+            break;
+        case SEARCH_ENTRY_UNKNOWN:
             break;
         }
         if (found != NotFound) {

@@ -1,4 +1,5 @@
 #include "base/config.h"
+#include "base/item_grammar.h"
 #include "base/waiting.h"
 #include "jvm/home_rules.h"
 #include "jvm/jvm_parts.h"
@@ -188,7 +189,7 @@ bool verifyJvmCandidate(char *path, size_t cap, const VersionBounds &bounds)
     }
     if (!rule.withinBounds(version, bounds.minimum, bounds.maximum))
         return false;
-    if (readNumberItem(ITEM_USE_JAVAW) != 1)
+    if (!flagIsExactlyOne(readNumberItem(ITEM_USE_JAVAW)))
         return true;
 
     // java.exe becomes javaw.exe: one character longer.

@@ -94,34 +94,36 @@ bool appendClasspath(TextBuilder *line, Outcome *outcome)
         bool found = true;
         const char *named = operand;
         switch (entry.kind) {
-        case 'A':
-        case 'D':
+        case CLASSPATH_ARCHIVE:
+        case CLASSPATH_FOLDER:
             // A path that resolves to nothing adds nothing.
             resolvePath(resolved, sizeof resolved, operand);
             found = probeFile(resolved);
             classpathAdd(&join, resolved, strlen(resolved));
             break;
-        case 'S': {
+        case CLASSPATH_ARCHIVES_OF_FOLDER: {
             resolvePath(resolved, sizeof resolved, operand);
             bool jars = appendArchives(&join, resolved, "jar");
             bool zips = appendArchives(&join, resolved, "zip");
             found = jars || zips;
             break;
         }
-        case 'E':
+        case CLASSPATH_VARIABLE:
             if (!appendEnvironmentEntry(&join, operand, &found, outcome))
                 return false;
             if (!found && entry.required)
                 return endWith(outcome, OUTCOME_VARIABLE_UNDEFINED, operand);
             found = true;
             break;
-        case 'X':
+        case CLASSPATH_SELF:
             // This executable, which a build may make a jar by appending
             // one after the image; the operand is not used.
             launcherFilePath(resolved, sizeof resolved);
             found = resolved[0] && launcherHoldsArchive();
             classpathAdd(&join, resolved, strlen(resolved));
             named = resolved;
+            break;
+        case CLASSPATH_UNKNOWN:
             break;
         }
         if (entry.required && !found)

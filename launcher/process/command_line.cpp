@@ -141,7 +141,7 @@ static bool appendOptionsFileItem(TextBuilder *line, Outcome *outcome)
 // of the line; a path the system does not give is a fault of its own.
 static bool appendExePathProperty(TextBuilder *line, Outcome *outcome)
 {
-    if (readNumberItem(ITEM_EXE_PATH_PROPERTY) == 0)
+    if (!readFlagItem(ITEM_EXE_PATH_PROPERTY))
         return true;
     char path[PATH_CAPACITY];
     DWORD length = GetModuleFileNameA(0, path, sizeof path);
@@ -157,8 +157,27 @@ static bool appendExePathProperty(TextBuilder *line, Outcome *outcome)
     return true;
 }
 
+// The properties of second starts and restarts, after the others, so that
+// what an application already reads keeps its place.
+static void appendLifecycleProperties(TextBuilder *line, const JavaStart &start)
+{
+    if (start.secondStartsFolder) {
+        builderAppend(line, " -Dstrix.secondStarts=\"");
+        builderAppend(line, start.secondStartsFolder);
+        builderAppendChar(line, '"');
+    }
+    if (start.restartExitCode == 0)
+        return;
+    builderAppend(line, " -Dstrix.restartExitCode=");
+    builderAppendDecimal(line, start.restartExitCode);
+    if (start.restartCount == 0)
+        return;
+    builderAppend(line, " -Dstrix.restartCount=");
+    builderAppendDecimal(line, start.restartCount);
+}
+
 bool buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
-                          const char *commFilePath, const char *argumentTail, Outcome *outcome)
+                          const JavaStart &start, const char *argumentTail, Outcome *outcome)
 {
     TextBuilder line;
     builderInit(&line, commandLine, capacity);
@@ -170,18 +189,19 @@ bool buildJavaCommandLine(char *commandLine, size_t capacity, const char *execut
         return false;
 
     const char *applicationPart = argumentTail;
-    if (readNumberItem(ITEM_ALLOW_VM_PASSTHROUGH) != 0 &&
+    if (readFlagItem(ITEM_ALLOW_VM_PASSTHROUGH) &&
         !routeVmArguments(&line, argumentTail, &applicationPart))
         return endWith(outcome, OUTCOME_WRONG_PARAMETERS);
 
     builderAppend(&line, " -Dstrix.commFile=\"");
-    builderAppend(&line, commFilePath);
+    builderAppend(&line, start.commFilePath);
     builderAppendChar(&line, '"');
     // The runtime may report another code page than the launcher reads in.
     if (textIsUtf8())
         builderAppend(&line, " -Dstrix.commEncoding=UTF-8");
     if (!appendExePathProperty(&line, outcome))
         return false;
+    appendLifecycleProperties(&line, start);
     builderAppend(&line, " -classpath \"");
     if (!appendClasspath(&line, outcome))
         return false;

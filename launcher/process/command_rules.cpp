@@ -51,17 +51,6 @@ bool routeVmArguments(TextBuilder *line, const char *argumentTail, const char **
     return true;
 }
 
-bool parseClasspathEntry(const char *entry, size_t length, ClasspathEntry *out)
-{
-    if (length < 2)
-        return false;
-    out->kind = entry[0];
-    out->required = entry[1] == '1';
-    out->operand = entry + 2;
-    out->operandLength = length - 2;
-    return true;
-}
-
 void classpathBegin(ClasspathJoin *join, TextBuilder *line)
 {
     join->line = line;

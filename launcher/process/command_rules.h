@@ -1,7 +1,8 @@
 // Text rules of the Java command line, free of Win32: the routing of the
-// launcher's own -J arguments and the fields of classpath entries.
+// launcher's own -J arguments and the joining of the classpath.
 #pragma once
 
+#include "base/item_grammar.h"
 #include "base/text.h"
 
 // Appends each leading -J argument, without its -J and after one blank, and
@@ -14,17 +15,6 @@ bool routeVmArguments(TextBuilder *line, const char *argumentTail, const char **
 // quote; returns where routing goes on, or null when it is never closed.
 const char *copyQuotedVmArgument(TextBuilder *line, const char *quote, const char *start,
                                  char quoteChar);
-
-struct ClasspathEntry {
-    char kind;
-    bool required;
-    const char *operand;
-    size_t operandLength;
-};
-
-// Kind letter, required flag ("1" only) and operand of one list entry.
-// False for an entry of one character, which has neither flag nor operand.
-bool parseClasspathEntry(const char *entry, size_t length, ClasspathEntry *out);
 
 // Joins classpath elements with ";" so that no element is empty and none
 // trails: Java reads an empty element as its current directory, which is

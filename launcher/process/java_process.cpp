@@ -16,6 +16,12 @@ static struct {
     HANDLE stderrHandle;
     HANDLE stdoutHandle;
     bool errorLogWanted;
+    // Opened for the first Java process and kept for each restart, which
+    // writes on after what the one before wrote.
+    bool opened;
+    // The standard-error file's size when the latest Java process started:
+    // the error log is shown for what that process wrote.
+    DWORD stderrSizeAtStart;
     // The error dialog reads the log by this path, through a handle of its
     // own, so the shared position that Java writes at never moves.
     char stderrPath[PATH_CAPACITY];
@@ -47,7 +53,7 @@ static bool openConfiguredFile(UINT flagItem, UINT nameItem, char *path, size_t 
                                Outcome *outcome)
 {
     *handle = 0;
-    if (readNumberItem(flagItem) == 0)
+    if (!readFlagItem(flagItem))
         return true;
     char name[PATH_CAPACITY];
     readTextItem(nameItem, name, sizeof name);
@@ -56,8 +62,11 @@ static bool openConfiguredFile(UINT flagItem, UINT nameItem, char *path, size_t 
 
 static bool openOutputRedirection(Outcome *outcome)
 {
+    if (outputRedirection.opened)
+        return true;
+    outputRedirection.opened = true;
     char stdoutPath[PATH_CAPACITY];
-    outputRedirection.errorLogWanted = readNumberItem(ITEM_SHOW_ERROR_LOG) != 0;
+    outputRedirection.errorLogWanted = readFlagItem(ITEM_SHOW_ERROR_LOG);
     // Standard error first, so its file exists before the other one.
     return openConfiguredFile(ITEM_REDIRECT_STDERR, ITEM_STDERR_FILE, outputRedirection.stderrPath,
                               sizeof outputRedirection.stderrPath, &outputRedirection.stderrHandle,
@@ -119,6 +128,13 @@ bool startJavaProcess(char *commandLine, bool shareStandardHandles, Outcome *out
             startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     }
 
+    if (errorFile) {
+        DWORD size = GetFileSize(errorFile, 0);
+        outputRedirection.stderrSizeAtStart = size == INVALID_FILE_SIZE ? 0 : size;
+    }
+    // A restart: the process before has ended.
+    if (javaProcess.processHandle)
+        CloseHandle(javaProcess.processHandle);
     // The application inherits the single-instance name and keeps it.
     HANDLE instance = inheritableInstanceHandle();
     BOOL started = CreateProcessA(0, commandLine, 0, 0, TRUE, NORMAL_PRIORITY_CLASS, 0, directory,
@@ -141,7 +157,8 @@ bool checkErrorLog(Outcome *outcome)
     HANDLE errorFile = outputRedirection.stderrHandle;
     if (!outputRedirection.errorLogWanted || !errorFile)
         return true;
-    if (GetFileSize(errorFile, 0) != 0)
+    DWORD size = GetFileSize(errorFile, 0);
+    if (size > outputRedirection.stderrSizeAtStart)
         return endWith(outcome, OUTCOME_ERROR_LOG, outputRedirection.stderrPath);
     return true;
 }

@@ -9,15 +9,37 @@
 // classpath still starts; a line that would exceed even that is refused.
 enum { JAVA_COMMAND_LINE_CAPACITY = 32768 };
 
+// What one start of Java gets from the launcher itself, beyond the
+// configuration and the user's arguments.
+struct JavaStart {
+    const char *commFilePath;
+    const char *secondStartsFolder; // the hand-over store (item 160), or null
+    unsigned restartExitCode;       // item 159, or 0
+    unsigned restartCount;          // 0 on the first start, then 1, 2...
+};
+
 // False, with the outcome, when an argument or a required classpath entry is
 // wrong, the options file cannot be used, or the line would not fit.
 bool buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
-                          const char *commFilePath, const char *argumentTail, Outcome *outcome);
+                          const JavaStart &start, const char *argumentTail, Outcome *outcome);
 
-// Item singleInstance: true when an application started under the same name
-// still runs (or is being started); its window has been brought to the
-// front. Otherwise this start holds the name from now on.
-bool bringUpRunningInstance();
+// Item singleInstance. The other instance's processes, each by its id, 0
+// for one that no longer runs (or never was recorded).
+struct RunningInstance {
+    DWORD launcherId;    // the launcher that started it, while it runs
+    DWORD applicationId; // the Java process written in last
+};
+
+// True when another start under the same name still runs: its application,
+// or its launcher (still starting, or staying through a restart).
+// Otherwise (the item off, no record, or one whose processes have all
+// ended) this start holds the name from now on; false.
+bool findRunningInstance(RunningInstance *other);
+
+// Brings up other's application window (item singleInstanceWindow picks it),
+// else its launcher's window (splash or message). False when neither shows
+// a window.
+bool bringUpInstanceWindow(const RunningInstance *other);
 
 // True when the Java process was created. False, with the outcome, when the
 // working directory is missing, a log file cannot be made, or the process

@@ -69,37 +69,42 @@ static BOOL CALLBACK considerWindow(HWND window, LPARAM parameter)
     return FALSE;
 }
 
-static void bringUpWindowOf(DWORD processId)
+static bool bringUpWindowOf(DWORD processId, const char *title)
 {
-    char title[PATH_CAPACITY];
-    readTextItem(ITEM_SINGLE_INSTANCE_WINDOW, title, sizeof title);
+    if (processId == 0)
+        return false;
     WindowSearch search = {processId, title, 0};
     EnumWindows(considerWindow, (LPARAM)&search);
     // The application may want to come forward by itself as well.
     AllowSetForegroundWindow(processId);
     if (!search.found)
-        return;
+        return false;
     // Asynchronous, so an application that does not answer cannot hold
     // this launcher.
     if (IsIconic(search.found))
         ShowWindowAsync(search.found, SW_RESTORE);
     SetForegroundWindow(search.found);
+    return true;
+}
+
+bool bringUpInstanceWindow(const RunningInstance *other)
+{
+    char title[PATH_CAPACITY];
+    readTextItem(ITEM_SINGLE_INSTANCE_WINDOW, title, sizeof title);
+    // While the application shows nothing, the launcher's splash or message
+    // is what there is to show.
+    return bringUpWindowOf(other->applicationId, title) || bringUpWindowOf(other->launcherId, "");
 }
 
 // Decides under the lock whether another start holds the name, and takes
-// it when not. True when the other start's window was brought up.
-static bool claimOrBringUp(InstanceRecord *record)
+// it when not. A launcher that stays (through a restart of its
+// application, between two Java processes) holds it too.
+static bool otherInstanceOrClaim(InstanceRecord *record, RunningInstance *other)
 {
-    DWORD application = record->applicationId, launcher = record->launcherId;
-    if (processRuns(application)) {
-        bringUpWindowOf(application);
+    other->applicationId = processRuns(record->applicationId) ? record->applicationId : 0;
+    other->launcherId = processRuns(record->launcherId) ? record->launcherId : 0;
+    if (other->applicationId || other->launcherId)
         return true;
-    }
-    // Still starting: its splash or message is what there is to show.
-    if (application == 0 && processRuns(launcher)) {
-        bringUpWindowOf(launcher);
-        return true;
-    }
     // New, or left by an application that has ended while something it
     // started still holds the name.
     record->launcherId = GetCurrentProcessId();
@@ -107,8 +112,10 @@ static bool claimOrBringUp(InstanceRecord *record)
     return false;
 }
 
-bool bringUpRunningInstance()
+bool findRunningInstance(RunningInstance *other)
 {
+    other->launcherId = 0;
+    other->applicationId = 0;
     char name[PATH_CAPACITY], mappingName[PATH_CAPACITY], lockName[PATH_CAPACITY];
     if (readTextItem(ITEM_SINGLE_INSTANCE, name, sizeof name) == 0 ||
         !objectName(mappingName, sizeof mappingName, mappingPrefix, name) ||
@@ -122,7 +129,7 @@ bool bringUpRunningInstance()
         return false;
     DWORD waited = WaitForSingleObject(lock, LOCK_TIMEOUT_MS);
     bool locked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-    bool broughtUp = false;
+    bool found = false;
     HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, 0, PAGE_READWRITE, 0,
                                         sizeof(InstanceRecord), mappingName);
     InstanceRecord *record = 0;
@@ -130,8 +137,8 @@ bool bringUpRunningInstance()
         record = (InstanceRecord *)MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0,
                                                  sizeof(InstanceRecord));
     if (record) {
-        broughtUp = claimOrBringUp(record);
-        if (!broughtUp) {
+        found = otherInstanceOrClaim(record, other);
+        if (!found) {
             singleInstance.mapping = mapping;
             singleInstance.record = record;
         }
@@ -145,7 +152,7 @@ bool bringUpRunningInstance()
         if (mapping)
             CloseHandle(mapping);
     }
-    return broughtUp;
+    return found;
 }
 
 HANDLE inheritableInstanceHandle()

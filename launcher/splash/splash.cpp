@@ -151,7 +151,7 @@ void showSplashWindow(int showCommand)
     if (!splashState.created)
         createSplashWindow();
     ShowWindow(splashState.window, showCommand);
-    if (readNumberItem(ITEM_SPLASH_TOPMOST) != 0)
+    if (readFlagItem(ITEM_SPLASH_TOPMOST))
         SetWindowPos(splashState.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     // Painted now rather than by the message loop, which only runs once the
     // runtime has been found and started: until then a shown window would

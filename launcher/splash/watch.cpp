@@ -207,13 +207,20 @@ void claimCommFile(const char *commFilePath)
 
 bool startStartupWatch(const char *commFilePath, Outcome *outcome)
 {
+    // A restart watches its new Java process from nothing.
+    startupWatch.comm.received = 0;
+    startupWatch.comm.parsePosition = 0;
+    startupWatch.checkedSize = 0;
+    startupWatch.checking = false;
+    startupWatch.ended = false;
+    goOn(&startupWatch.outcome);
     claimCommFile(commFilePath);
-    startupWatch.exitOnAppWindow = readNumberItem(ITEM_EXIT_ON_APP_WINDOW) != 0;
+    startupWatch.exitOnAppWindow = readFlagItem(ITEM_EXIT_ON_APP_WINDOW);
     int timeout = readNumberItem(ITEM_SPLASH_TIMEOUT);
     if (timeout > MAX_SPLASH_TIMEOUT_SECONDS)
         timeout = MAX_SPLASH_TIMEOUT_SECONDS;
     startupWatch.timeoutMs = timeout > 0 ? (DWORD)timeout * 1000 : 0;
-    startupWatch.timeoutIsError = readNumberItem(ITEM_SPLASH_TIMEOUT_ERROR) != 0;
+    startupWatch.timeoutIsError = readFlagItem(ITEM_SPLASH_TIMEOUT_ERROR);
     startupWatch.startedAt = GetTickCount();
     startupWatch.timerId = SetTimer(0, WATCH_TIMER_REQUEST, WATCH_PERIOD_MS, onWatchTick);
     // Without ticks nothing would ever end the launcher.

@@ -1,5 +1,6 @@
 // Walks a random ';'-list with two cursors at once and reads every entry as
 // a classpath entry and as the directory of an archive pattern.
+#include "base/item_grammar.h"
 #include "base/text.h"
 #include "process/command_rules.h"
 
@@ -38,7 +39,10 @@ void checkClasspathEntry(const Entry &entry)
     FUZZ_CHECK(ok == (entry.length >= 2));
     if (!ok)
         return;
-    FUZZ_CHECK(parsed.kind == entry.at[0]);
+    FUZZ_CHECK((parsed.kind == CLASSPATH_UNKNOWN) == !memchr("DASEX", entry.at[0], 5));
+    // An entry the kit lets through is one the launcher reads as a kind.
+    if (classpathEntryFault(entry.at, entry.length) == GRAMMAR_FINE)
+        FUZZ_CHECK(parsed.kind != CLASSPATH_UNKNOWN && (entry.at[1] == '0' || entry.at[1] == '1'));
     FUZZ_CHECK(parsed.required == (entry.at[1] == '1'));
     FUZZ_CHECK(parsed.operand == entry.at + 2);
     FUZZ_CHECK(parsed.operandLength == entry.length - 2);

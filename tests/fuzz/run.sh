@@ -8,7 +8,7 @@ seconds=${1:-5}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source_dir=$root/tests/fuzz
 build=$root/build/fuzz
-targets=(comm_fuzz route_fuzz list_fuzz version_fuzz number_fuzz modern_fuzz archive_fuzz options_fuzz
+targets=(comm_fuzz route_fuzz list_fuzz version_fuzz number_fuzz modern_fuzz archive_fuzz options_fuzz split_fuzz
     ini_fuzz pe_fuzz)
 
 # The configure step's chatter is dropped; the build and its warnings are shown.

@@ -115,16 +115,23 @@ TEST(ParseClasspathEntry, KindFlagAndOperand)
         const char *entry;
         size_t length;
         bool ok;
-        char kind;
+        ClasspathKind kind;
         bool required;
         const char *operand;
     };
     const std::vector<Row> rows = {
-        {"D0lib", 5, true, 'D', false, "lib"},     {"D1missing", 9, true, 'D', true, "missing"},
-        {"Dxlib", 5, true, 'D', false, "lib"},     {"EFOO", 4, true, 'E', false, "OO"},
-        {"d0lib", 5, true, 'd', false, "lib"},     {"A1", 2, true, 'A', true, ""},
-        {"D0lib;E1X", 5, true, 'D', false, "lib"}, {"D", 1, false, 0, false, nullptr},
-        {"D0lib", 1, false, 0, false, nullptr},    {"", 0, false, 0, false, nullptr},
+        {"D0lib", 5, true, CLASSPATH_FOLDER, false, "lib"},
+        {"D1missing", 9, true, CLASSPATH_FOLDER, true, "missing"},
+        {"Dxlib", 5, true, CLASSPATH_FOLDER, false, "lib"},
+        {"EFOO", 4, true, CLASSPATH_VARIABLE, false, "OO"},
+        {"d0lib", 5, true, CLASSPATH_UNKNOWN, false, "lib"},
+        {"A1", 2, true, CLASSPATH_ARCHIVE, true, ""},
+        {"S1lib", 5, true, CLASSPATH_ARCHIVES_OF_FOLDER, true, "lib"},
+        {"X1", 2, true, CLASSPATH_SELF, true, ""},
+        {"D0lib;E1X", 5, true, CLASSPATH_FOLDER, false, "lib"},
+        {"D", 1, false, CLASSPATH_UNKNOWN, false, nullptr},
+        {"D0lib", 1, false, CLASSPATH_UNKNOWN, false, nullptr},
+        {"", 0, false, CLASSPATH_UNKNOWN, false, nullptr},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.entry, row.length));

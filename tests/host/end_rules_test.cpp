@@ -99,6 +99,10 @@ TEST(EndRulesTest, EveryOutcomeEndsAsPlanned)
         {OUTCOME_JAVA_ENDED, END_EXIT, 0, nullptr, 0},
         {OUTCOME_SPLASH_CLOSED, END_EXIT, 0, nullptr, 0},
         {OUTCOME_ALREADY_RUNNING, END_EXIT, 0, nullptr, 0},
+        {OUTCOME_HANDED_OVER, END_EXIT, 0, nullptr, 0},
+        // These two pass the outcome's code on, 0 here.
+        {OUTCOME_JAVA_EXITED, END_EXIT, 0, nullptr, 0},
+        {OUTCOME_STOPPED_RESTARTING, END_SHOW_MESSAGE, MSG_STOPPED_RESTARTING, nullptr, 0},
     };
     static_assert(sizeof cases / sizeof cases[0] == OUTCOME_KIND_COUNT, "a kind without a case");
     for (const auto &c : cases) {
@@ -137,13 +141,19 @@ TEST(EndRulesTest, WaitingForJavaTurnsOnlyAGoodStartIntoAStay)
     }
 }
 
-TEST(EndRulesTest, ClosedSplashEndsWithTheQuitsCode)
+// A quit's code, Java's own after the start, and the restart code after
+// one restart too many (not 1, though a message is shown).
+TEST(EndRulesTest, ClosedSplashJavasEndAndTheLoopGuardEndWithTheirCode)
 {
     const unsigned codes[] = {0, 1, 7, 0xFFFFFFFFu};
-    for (unsigned code : codes) {
-        EXPECT_EQ(planEnd(outcomeOf(OUTCOME_SPLASH_CLOSED, code), false).exitCode, code);
-        EXPECT_EQ(planEnd(outcomeOf(OUTCOME_SPLASH_CLOSED, code), true).exitCode, code);
-    }
+    const OutcomeKind kinds[] = {OUTCOME_SPLASH_CLOSED, OUTCOME_JAVA_EXITED,
+                                 OUTCOME_STOPPED_RESTARTING};
+    for (OutcomeKind kind : kinds)
+        for (unsigned code : codes) {
+            SCOPED_TRACE(kind);
+            EXPECT_EQ(planEnd(outcomeOf(kind, code), false).exitCode, code);
+            EXPECT_EQ(planEnd(outcomeOf(kind, code), true).exitCode, code);
+        }
     // Other outcomes keep their own code whatever the record holds.
     EXPECT_EQ(planEnd(outcomeOf(OUTCOME_STARTED, 7), false).exitCode, 0u);
     EXPECT_EQ(planEnd(outcomeOf(OUTCOME_INTERNAL_ERROR, 7), false).exitCode, 1u);

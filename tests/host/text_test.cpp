@@ -1,3 +1,4 @@
+#include "base/item_grammar.h"
 #include "base/text.h"
 
 #include "guarded_buffer.h"

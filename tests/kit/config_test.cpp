@@ -73,6 +73,13 @@ TEST_F(ConfigTest, EachWrongLineIsNamedAndNothingIsWritten)
         {__LINE__, "[launcher]\njavaArchitecture = 064\n", 2, "expected 32 or 64"},
         {__LINE__, "[launcher]\nsingleInstance = a\\b\n", 2, "the name holds a backslash"},
         {__LINE__, "[launcher]\nexePathProperty = on\n", 2, "expected a flag"},
+        {__LINE__, "[launcher]\nrestartExitCode = 0\n", 2, "expected an exit code from 1 to 255"},
+        {__LINE__, "[launcher]\nrestartExitCode = 256\n", 2, "expected an exit code from 1"},
+        {__LINE__, "[launcher]\nrestartExitCode = -1\n", 2, "expected an exit code from 1"},
+        {__LINE__, "[launcher]\nmainClass = M\nforwardSecondStarts = 1\n", 3,
+         "forwardSecondStarts = 1 without singleInstance"},
+        {__LINE__, "[launcher]\nmainClass = M\nforwardSecondStarts = 2\nsingleInstance =\n", 3,
+         "without singleInstance"},
         {__LINE__, "[messages]\n1002 = x\n", 2, "unknown message '1002'"},
         {__LINE__, "[version]\nproductVersion = 1.2.3.4.5\n", 2, "dotted numbers"},
         {__LINE__, "[version]\nproductVersion = 70000\n", 2, "dotted numbers"},
@@ -138,6 +145,10 @@ TEST_F(ConfigTest, ValuesTheLauncherReadsNarrowlyPass)
         "vmOptionsFile = app.options",
         "exePathProperty = 1",
         "singleInstanceWindow = Kestrel",
+        "restartExitCode = 1",
+        "restartExitCode = 255",
+        "forwardSecondStarts = 0",
+        "singleInstance = Kestrel\nforwardSecondStarts = 1",
     };
     for (const char *value : values) {
         SCOPED_TRACE(value);

@@ -21,6 +21,6 @@ if [ -x "$root/build/fuzz/pe_fuzz" ]; then
     STRIX_KIT_CORPUS_IMAGES=$images "$root/build/fuzz/pe_fuzz" "$root"/tests/fuzz/corpus/pe_fuzz/* \
         >/dev/null 2>&1
 fi
-python3 "$root/tests/kit/parity.py" "$corpus" --native "$root/dist/strix-kit" \
+python3 "$root/tests/kit/parity.py" "$corpus" --native "$root/build/kit/strix-kit" \
     --jar "$root/dist/strix-kit.jar" --dist "$root/dist" \
     --ini-seeds "$root/tests/fuzz/corpus/ini_fuzz" --images "$images" "$@"

@@ -11,6 +11,7 @@
 
 #include <string.h>
 
+#include "javad_handover.h"
 #include "tool_text.h"
 #include "tool_win.h"
 
@@ -30,6 +31,7 @@ struct Config {
 };
 
 struct Script {
+    const char *commandLine; // as UTF-8
     char commPath[PATH_CAP];
     HANDLE held;
     HWND window;
@@ -142,7 +144,7 @@ static bool usableHandle(DWORD which)
 
 // Append-only access makes every write land at the end as one piece, so
 // concurrent doubles never interleave or overwrite lines.
-static void appendLine(const char *path, const char *text, size_t n)
+void appendLine(const char *path, const char *text, size_t n)
 {
     HANDLE f = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 200 && f == INVALID_HANDLE_VALUE; attempt++) {
@@ -235,7 +237,7 @@ static void appendLogLine(bool versionRun)
 }
 
 // A timestamped line in <log>.marks, for measuring when a script step ran.
-static void appendMark(const char *text, size_t n)
+void appendMark(const char *text, size_t n)
 {
     char path[PATH_CAP + 8], line[512];
     Out o;
@@ -549,6 +551,14 @@ static void runStep(char *step)
         appendMark(arg, argLength);
     else if (strcmp(step, "msgbox") == 0)
         MessageBoxA(NULL, arg, "javad", MB_OK);
+    else if (strcmp(step, "listen") == 0 && script.commandLine)
+        startReceivingSecondStarts(script.commandLine, config.logPath);
+    else if (strcmp(step, "restart") == 0 && script.commandLine)
+        restartIfOffered(script.commandLine, (unsigned long)-1);
+    else if (strcmp(step, "restart_below") == 0 && isNumber && script.commandLine)
+        restartIfOffered(script.commandLine, number);
+    else if (strcmp(step, "jvm") == 0 && script.commandLine)
+        runLinuxJvm(script.commandLine, arg);
 }
 
 static LONG WINAPI endOnFault(EXCEPTION_POINTERS *)
@@ -587,6 +597,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     char *utf8 = commandLineUtf8(&length);
     if (utf8)
         findCommPath(utf8);
+    script.commandLine = utf8;
     for (int i = 0; i < config.stepCount; i++)
         runStep(config.steps[i]);
     endApplication(0);

@@ -77,6 +77,41 @@ class Java:
             })
         return result
 
+    def second_starts(self):
+        """What the double, listening as the application ("listen"), took
+        from the hand-over store, in the order taken: dicts t (100 ns
+        units), pid, name (the record's file name), cwd and args (str, or
+        bytes where a field is not UTF-8), and record (the bytes)."""
+        path = Path(str(self.log_path) + ".starts")
+        if not path.exists():
+            return []
+        result = []
+        for line in path.read_bytes().decode("ascii").splitlines():
+            f = _fields(line)
+            record = unescape(f["record"])
+            fields = record.split(b"\0")
+            texts = []
+            for field in fields[1:-1]:
+                try:
+                    texts.append(field.decode("utf-8"))
+                except UnicodeDecodeError:
+                    texts.append(field)
+            result.append({"t": int(f["t"]), "pid": int(f["pid"]), "name": f["name"],
+                           "magic": fields[0], "cwd": texts[0] if texts else None,
+                           "args": texts[1:], "record": record})
+        return result
+
+    def marks(self):
+        """The double's marks: (t, text) in the order written."""
+        path = Path(str(self.log_path) + ".marks")
+        if not path.exists():
+            return []
+        result = []
+        for line in path.read_bytes().decode("ascii").splitlines():
+            f = _fields(line)
+            result.append((int(f["t"]), decode(unescape(f["mark"]))))
+        return result
+
     def version_runs(self):
         return [i for i in self.invocations() if i["mode"] == "version"]
 

@@ -534,7 +534,13 @@ def start(target, args="", show=None, env=None, cwd=None, timeout=20, dialog=Non
         kit += ["--app", to_win(_target_path(target))]
     if cwd is not None:
         cwd = str(cwd)
-        kit += ["--cwd", cwd if ":" in cwd else to_win(cwd)]
+        cwd = cwd if ":" in cwd else to_win(cwd)
+        if utf8:
+            # Whole, in UTF-8: testkit's own arguments arrive in the code page.
+            scratch.append(_scratch(".cwd", enc(cwd)))
+            kit += ["--cwd-file", to_win(scratch[-1])]
+        else:
+            kit += ["--cwd", cwd]
     if env:
         lines = b"".join(enc(k) + b"=" + (b"" if v is None else enc(v)) + b"\n"
                          for k, v in env.items())

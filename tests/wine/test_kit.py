@@ -1,6 +1,5 @@
 """Launchers made by strix-kit: the new configuration is what the launcher
-reads and does, under Wine, and the Windows build of the kit makes the same
-file as the host build."""
+reads and does, under Wine."""
 
 import shutil
 import struct
@@ -13,7 +12,6 @@ from cases import SPLASH_CLASS, LauncherCase
 from config_table import ITEMS, MESSAGES, load
 
 KIT = harness.dist_dir() / "strix-kit"
-KIT_EXE = harness.dist_dir() / "windows" / "strix-kit.exe"
 SPLASH_SIZE = (320, 200)
 SPLASH_COLOUR = (10, 120, 200)
 
@@ -172,34 +170,3 @@ class KitLaunchTests(KitCase):
         image = harness.capture(window["hwnd"])
         self.assertEqual(image.pixel(250, 100), SPLASH_COLOUR)
         self.assertEqual(image.pixel(SPLASH_SIZE[0] - 1, SPLASH_SIZE[1] - 1), SPLASH_COLOUR)
-
-
-class WindowsKitTests(KitCase):
-    def wine_kit(self, *args):
-        done = subprocess.run(["wine", str(KIT_EXE)] + [str(a) for a in args],
-                              env=harness.wine_env(), cwd=harness.TMP, stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=120)
-        return done.returncode, done.stdout.replace(b"\r\n", b"\n"), done.stderr
-
-    def test_windows_build_makes_the_same_launcher_and_shows_it_alike(self):
-        # The same name, which the version information holds.
-        out = self.work / "windows" / self.exe.name
-        out.parent.mkdir(exist_ok=True)
-        code, _, err = self.wine_kit("build", harness.to_win(self.ini), "-o", harness.to_win(out),
-                                     "--base", harness.to_win(harness.dist_dir() / "launcher.exe"))
-        self.assertEqual(code, 0, err)
-        self.assertEqual(out.read_bytes(), self.exe.read_bytes())
-        code, shown, err = self.wine_kit("show", harness.to_win(out))
-        self.assertEqual(code, 0, err)
-        host = subprocess.run([str(KIT), "show", str(self.exe)], capture_output=True, check=True)
-        self.assertEqual(shown, host.stdout)
-
-    def test_windows_build_refuses_a_wrong_configuration(self):
-        bad = self.work / "bad.ini"
-        bad.write_text("[launcher]\nshowSplash = yes\n")
-        out = self.work / "bad.exe"
-        code, _, err = self.wine_kit("build", harness.to_win(bad), "-o", harness.to_win(out),
-                                     "--base", harness.to_win(harness.dist_dir() / "launcher.exe"))
-        self.assertEqual(code, 2)
-        self.assertIn(b"bad.ini:2: showSplash = yes: expected a flag", err)
-        self.assertFalse(out.exists())

@@ -10,7 +10,6 @@ import harness
 from cases import LauncherCase
 
 KIT = harness.dist_dir() / "strix-kit"
-KIT_EXE = harness.dist_dir() / "windows" / "strix-kit.exe"
 OPENJDK_17 = b'openjdk version "17.0.3" 2022-04-19\nOpenJDK Runtime Environment (build 17.0.3+7)\n'
 MAIN_CLASS = "org.harbor.ledger.Main"
 
@@ -66,21 +65,3 @@ class KitInitTests(LauncherCase):
         self.assertEndedQuietly(result)
         self.assertEqual(len(bundled.app_runs()), 1)
         self.assertEqual(other.app_runs(), [])
-
-    def test_the_windows_kit_reads_and_writes_names_in_any_script(self):
-        folder = self.work / "Hafen-Büro 港口"
-        folder.mkdir(exist_ok=True)
-        ini = folder / "Gästebuch-港口.ini"
-        out = folder / "Gästebuch-港口.exe"
-        for args in (["init", ini, "--name", "Gästebuch 港口"], ["build", ini, "-o", out,
-                                                                "--base", harness.dist_dir() /
-                                                                "launcher.exe"]):
-            arguments = [harness.to_win(a) if isinstance(a, Path) else a for a in args]
-            done = subprocess.run(["wine", str(KIT_EXE)] + arguments,
-                                  env=harness.wine_env(), cwd=harness.TMP,
-                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
-            self.assertEqual(done.returncode, 0, done.stderr.decode("utf-8", "replace"))
-        self.assertTrue(out.exists())
-        shown = subprocess.run([str(KIT), "show", str(out)], capture_output=True, text=True,
-                               check=True)
-        self.assertIn("\nappName = Gästebuch 港口\n", shown.stdout)

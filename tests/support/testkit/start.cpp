@@ -83,7 +83,8 @@ static char *childCommandLine(const char *cmdFile)
 int cmdStart(int argc, char **argv)
 {
     static const char syntax[] =
-        "start [--show N | --no-show] [--pass-std] [--app EXE] [--cwd DIR] [--timeout MS] "
+        "start [--show N | --no-show] [--pass-std] [--app EXE] [--cwd DIR | --cwd-file F] "
+        "[--timeout MS] "
         "[--env-file F] [--utf8] "
         "[--dialog ok|escape|cancel|closebox|yes|no|none]... [--dialog-class C] [--watch-window C] "
         "(--cmd-file F | -- <command line>)";
@@ -107,6 +108,13 @@ int cmdStart(int argc, char **argv)
             utf8 = true;
         } else if (strcmp(argv[i], "--cwd") == 0 && next) {
             cwd = argv[++i];
+        } else if (strcmp(argv[i], "--cwd-file") == 0 && next) {
+            // Bytes as the file holds them (UTF-8 with --utf8): our own
+            // arguments reach us in the code page and would lose the rest.
+            size_t length = 0;
+            cwd = readWholeFile(argv[++i], &length);
+            if (!cwd)
+                return failure("cwd-file");
         } else if (strcmp(argv[i], "--timeout") == 0 && readNumber(next, &timeout)) {
             i++;
         } else if (strcmp(argv[i], "--env-file") == 0 && next) {

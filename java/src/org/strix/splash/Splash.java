@@ -6,6 +6,7 @@ import java.io.FileOutputStream;
 import java.io.IOException;
 import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Paths;
 
 /**
  * Talks to the launcher's splash screen through the communication file the
@@ -29,6 +30,10 @@ public final class Splash {
     static final String PROPERTY = "strix.commFile";
     static final String ENCODING_PROPERTY = "strix.commEncoding";
     static final String EXE_PATH_PROPERTY = "strix.exePath";
+    static final String SECOND_STARTS_PROPERTY = "strix.secondStarts";
+    static final String RESTART_EXIT_CODE_PROPERTY = "strix.restartExitCode";
+    static final String RESTART_COUNT_PROPERTY = "strix.restartCount";
+    static final int HIGHEST_EXIT_CODE = 255;
     static final int TEXT_LIMIT = 2047;
     static final int FILE_LIMIT = 8191;
     private static final byte[] QUIT = {'Q', '|'};
@@ -39,6 +44,7 @@ public final class Splash {
     private static boolean quitSent;
     private static boolean warnedFull;
     private static boolean broken;
+    private static SecondStarts secondStarts;
 
     private Splash() {
     }
@@ -91,6 +97,77 @@ public final class Splash {
         }
         append(QUIT);
         quitSent = true;
+    }
+
+    /** Receives what a second start of the application was given. */
+    public interface SecondStartListener {
+        /**
+         * Called on the library's own thread, once per second start and in
+         * the order of the starts.
+         *
+         * @param arguments what the second start's {@code main} would have
+         *        received: the user's arguments without {@code -J} options or
+         *        those the launcher adds itself
+         * @param workingDirectory the second start's current directory, to
+         *        resolve relative file names against
+         */
+        void secondStart(String[] arguments, String workingDirectory);
+    }
+
+    /**
+     * Hands each later start of the application to the listener instead of
+     * starting another copy. Works with a launcher built with
+     * {@code singleInstance} and {@code forwardSecondStarts}; otherwise (no
+     * property {@code strix.secondStarts}) it does nothing. Starts made
+     * before this call are kept by the launcher and delivered now: at most
+     * the 64 newest, none older than two minutes. A later call replaces the
+     * listener; null stops the delivery, and starts wait again.
+     */
+    public static synchronized void onSecondStart(SecondStartListener listener) {
+        String folder = System.getProperty(SECOND_STARTS_PROPERTY);
+        if (folder == null || folder.isEmpty()) {
+            return;
+        }
+        if (secondStarts == null) {
+            secondStarts = new SecondStarts(new HandoverStore(Paths.get(folder)));
+        }
+        secondStarts.listen(listener);
+    }
+
+    /**
+     * Ends the VM with the exit code the launcher restarts on
+     * ({@code restartExitCode}), so the launcher starts the application again
+     * with the same runtime and arguments. Returns, doing nothing, when the
+     * launcher was not built for restarts. Runs the shutdown hooks as
+     * {@link System#exit} does, so it must not be called from one.
+     */
+    public static void restart() {
+        int code = restartExitCode();
+        if (code != 0) {
+            System.exit(code);
+        }
+    }
+
+    /** How often the launcher has restarted the application: 0 on a first start. */
+    public static int restartCount() {
+        int count = number(System.getProperty(RESTART_COUNT_PROPERTY));
+        return Math.max(count, 0);
+    }
+
+    static int restartExitCode() {
+        int code = number(System.getProperty(RESTART_EXIT_CODE_PROPERTY));
+        return code >= 1 && code <= HIGHEST_EXIT_CODE ? code : 0;
+    }
+
+    private static int number(String text) {
+        if (text == null) {
+            return 0;
+        }
+        try {
+            return Integer.parseInt(text.trim());
+        } catch (NumberFormatException e) {
+            return 0;
+        }
     }
 
     private static String current() {

@@ -130,8 +130,8 @@ class RuleCasesTest {
         case "flag148":
             return new String[] {Rules.modernJavaOn(c.value) ? "on" : "off", "-"};
         case "bytes":
-            return new String[] {"ok",
-                    String.valueOf(Rules.launcherBytes(c.value, c.context.contains("utf8=1")))};
+            return Rules.launcherBytes(c.value, c.context.contains("utf8=1")) > Config.MAX_TEXT_UNITS
+                    ? new String[] {"refused", "too-long"} : new String[] {"ok", "-"};
         default:
             throw new AssertionError(c + ": no rule " + c.rule);
         }

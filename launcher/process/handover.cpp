@@ -1,0 +1,350 @@
+// The hand-over store's Win32 side: the private folder, its lock, and the
+// records written whole under a temporary name and then renamed.
+#include "process/handover.h"
+
+#include <windows.h>
+
+#include <aclapi.h>
+#include <string.h>
+
+#include "base/config.h"
+#include "process/command_rules.h"
+#include "process/handover_rules.h"
+#include "process/process.h"
+
+static const char storeParent[] = "\\strix";
+static const char lockPrefix[] = "Local\\strix.secondStartsLock.";
+// Starts writing at the same moment take turns for this long at most; the
+// lock is held for a few file operations.
+static const DWORD LOCK_TIMEOUT_MS = 5000;
+// CSIDL_LOCAL_APPDATA, the user's own local application data.
+static const int LOCAL_APP_DATA = 0x001c;
+enum { SID_CAPACITY = 128, ACL_CAPACITY = 256, NAME_ATTEMPTS = 4 };
+
+// The arguments of a command line that fits, the working directory and the
+// magic, in the active code page; then as UTF-16 and as UTF-8, which takes
+// at most three bytes for each UTF-16 unit.
+enum {
+    RECORD_CAPACITY = JAVA_COMMAND_LINE_CAPACITY + PATH_CAPACITY + 64,
+    UTF8_RECORD_CAPACITY = 3 * RECORD_CAPACITY,
+};
+static char record[RECORD_CAPACITY];
+static WCHAR wideRecord[RECORD_CAPACITY];
+static char utf8Record[UTF8_RECORD_CAPACITY];
+
+struct UserSecurity {
+    char sid[SID_CAPACITY];
+    char acl[ACL_CAPACITY];
+    SECURITY_DESCRIPTOR descriptor;
+    SECURITY_ATTRIBUTES attributes;
+};
+
+static bool currentUserSid(void *sid, DWORD cap)
+{
+    HANDLE token = 0;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    char buffer[sizeof(TOKEN_USER) + SID_CAPACITY];
+    DWORD size = 0;
+    bool ok = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
+              CopySid(cap, sid, ((TOKEN_USER *)buffer)->User.Sid);
+    CloseHandle(token);
+    return ok;
+}
+
+// Owned by the user (not by the Administrators group, which an elevated
+// start would give) and open to the user alone; the folder passes this on.
+static bool makeUserSecurity(UserSecurity *security)
+{
+    PSID sid = (PSID)security->sid;
+    PACL acl = (PACL)security->acl;
+    if (!currentUserSid(sid, sizeof security->sid) ||
+        !InitializeSecurityDescriptor(&security->descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !SetSecurityDescriptorOwner(&security->descriptor, sid, FALSE) ||
+        !InitializeAcl(acl, sizeof security->acl, ACL_REVISION) ||
+        !AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE,
+                               FILE_ALL_ACCESS, sid) ||
+        !SetSecurityDescriptorDacl(&security->descriptor, TRUE, acl, FALSE) ||
+        !SetSecurityDescriptorControl(&security->descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+        return false;
+    security->attributes.nLength = sizeof security->attributes;
+    security->attributes.lpSecurityDescriptor = &security->descriptor;
+    security->attributes.bInheritHandle = FALSE;
+    return true;
+}
+
+static bool ownedBy(HANDLE object, PSID user)
+{
+    PSID owner = 0;
+    PSECURITY_DESCRIPTOR descriptor = 0;
+    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, 0, 0, 0,
+                        &descriptor) != ERROR_SUCCESS)
+        return false;
+    bool own = owner && EqualSid(owner, user);
+    LocalFree(descriptor);
+    return own;
+}
+
+// A real folder (no link to somewhere else) that the user owns.
+static bool isOwnFolder(const char *path, PSID user)
+{
+    HANDLE folder =
+        CreateFileA(path, READ_CONTROL | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, 0);
+    if (folder == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    bool own = GetFileInformationByHandle(folder, &information) &&
+               (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+               !(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+               ownedBy(folder, user);
+    CloseHandle(folder);
+    return own;
+}
+
+// shell32 is loaded by its full path in the system folder, and only for
+// this, so a planted shell32.dll beside the launcher is never loaded.
+static bool localAppData(char *path, size_t cap)
+{
+    typedef HRESULT(WINAPI * FolderFunction)(HWND, int, HANDLE, DWORD, LPSTR);
+    char shellPath[MAX_PATH];
+    UINT length = GetSystemDirectoryA(shellPath, sizeof shellPath);
+    if (length == 0 || length >= sizeof shellPath ||
+        !appendText(shellPath, sizeof shellPath, "\\shell32.dll"))
+        return false;
+    HMODULE shell = LoadLibraryA(shellPath);
+    FolderFunction folderPath =
+        shell ? (FolderFunction)(void (*)())GetProcAddress(shell, "SHGetFolderPathA") : 0;
+    char found[MAX_PATH];
+    return folderPath && folderPath(0, LOCAL_APP_DATA, 0, 0, found) == S_OK &&
+           copyText(path, cap, found);
+}
+
+// The singleInstance name, a line feed and the launcher's long path in
+// lower case, so the same executable reached by its short name or in
+// another case finds the same store.
+static bool storeKey(char *key, size_t cap)
+{
+    char module[PATH_CAPACITY], canonical[PATH_CAPACITY];
+    DWORD length = GetModuleFileNameA(0, module, sizeof module);
+    if (length == 0 || length >= sizeof module)
+        return false;
+    length = GetLongPathNameA(module, canonical, sizeof canonical);
+    if (length == 0 || length >= sizeof canonical)
+        return false;
+    CharLowerBuffA(canonical, length);
+    return readTextItem(ITEM_SINGLE_INSTANCE, key, cap) > 0 && appendText(key, cap, "\n") &&
+           appendText(key, cap, canonical);
+}
+
+bool openHandoverStore(char *folder, size_t cap)
+{
+    UserSecurity security;
+    char key[2 * PATH_CAPACITY], name[HANDOVER_FOLDER_NAME_CAPACITY];
+    if (!storeKey(key, sizeof key) || !makeUserSecurity(&security) || !localAppData(folder, cap) ||
+        !appendText(folder, cap, storeParent) || !handoverFolderName(name, sizeof name, key))
+        return false;
+    // The parent takes what its own parent, the user's profile, passes on.
+    CreateDirectoryA(folder, 0);
+    if (!appendText(folder, cap, "\\") || !appendText(folder, cap, name))
+        return false;
+    CreateDirectoryA(folder, &security.attributes);
+    return isOwnFolder(folder, (PSID)security.sid);
+}
+
+static uint64_t systemTime()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (uint64_t)now.dwHighDateTime << 32 | now.dwLowDateTime;
+}
+
+static bool filePath(char *path, size_t cap, const char *folder, const char *name)
+{
+    return copyText(path, cap, folder) && appendText(path, cap, "\\") &&
+           appendText(path, cap, name);
+}
+
+// What a look through the store found, and what it is for.
+struct StoreVisit {
+    uint64_t now;
+    uint64_t started; // clearing: files from before this go
+    bool clearing;
+    uint64_t newest;
+    size_t count;
+    uint64_t waiting[4 * HANDOVER_KEEP_COUNT];
+};
+
+static void visitRecord(StoreVisit *visit, const char *path, uint64_t stamp, bool complete)
+{
+    if (visit->clearing) {
+        if (stamp < visit->started)
+            DeleteFileA(path);
+        return;
+    }
+    if (stamp > visit->newest)
+        visit->newest = stamp;
+    // A record in the making this old was left by a start that ended
+    // before it was done.
+    if (handoverExpired(stamp, visit->now)) {
+        DeleteFileA(path);
+        return;
+    }
+    if (complete && visit->count < sizeof visit->waiting / sizeof *visit->waiting)
+        visit->waiting[visit->count++] = stamp;
+}
+
+// Each file of the store that is the user's own and named as a record,
+// whole or in the making; anything else is left alone, unread.
+static void visitOwnRecords(const char *folder, StoreVisit *visit)
+{
+    char pattern[PATH_CAPACITY], path[PATH_CAPACITY];
+    char sid[SID_CAPACITY];
+    if (!currentUserSid(sid, sizeof sid) || !filePath(pattern, sizeof pattern, folder, "*"))
+        return;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        uint64_t stamp = 0;
+        bool complete = false;
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+            !parseHandoverFileName(found.cFileName, &stamp, &complete) ||
+            !filePath(path, sizeof path, folder, found.cFileName))
+            continue;
+        HANDLE file = CreateFileA(path, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_DELETE, 0,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, 0);
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        bool own = ownedBy(file, (PSID)sid);
+        CloseHandle(file);
+        if (own)
+            visitRecord(visit, path, stamp, complete);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+static StoreVisit storeVisit;
+
+void clearStaleHandovers(const char *folder)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return;
+    memset(&storeVisit, 0, sizeof storeVisit);
+    storeVisit.clearing = true;
+    storeVisit.started = (uint64_t)created.dwHighDateTime << 32 | created.dwLowDateTime;
+    visitOwnRecords(folder, &storeVisit);
+}
+
+// Drops what the keep rules drop and gives the stamp for the new record.
+static uint64_t makeRoom(const char *folder)
+{
+    StoreVisit *visit = &storeVisit;
+    memset(visit, 0, sizeof *visit);
+    visit->now = systemTime();
+    visitOwnRecords(folder, visit);
+    size_t surplus = handoverSurplus(visit->count);
+    // The oldest go first: a few passes over a short list.
+    for (size_t dropped = 0; dropped < surplus; dropped++) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < visit->count; i++)
+            if (visit->waiting[i] < visit->waiting[oldest])
+                oldest = i;
+        char name[HANDOVER_NAME_CAPACITY], path[PATH_CAPACITY];
+        if (handoverFileName(name, sizeof name, visit->waiting[oldest], true) &&
+            filePath(path, sizeof path, folder, name))
+            DeleteFileA(path);
+        visit->waiting[oldest] = visit->waiting[--visit->count];
+    }
+    return nextHandoverStamp(visit->now, visit->newest);
+}
+
+// The record in UTF-8, whatever the code page: the Java side reads one
+// encoding only.
+static bool recordAsUtf8(const char *text, size_t length, size_t *utf8Length)
+{
+    if (textIsUtf8()) {
+        memcpy(utf8Record, text, length);
+        *utf8Length = length;
+        return true;
+    }
+    int wide = MultiByteToWideChar(CP_ACP, 0, text, (int)length, wideRecord, RECORD_CAPACITY);
+    int bytes = wide > 0 ? WideCharToMultiByte(CP_UTF8, 0, wideRecord, wide, utf8Record,
+                                               UTF8_RECORD_CAPACITY, 0, 0)
+                         : 0;
+    *utf8Length = bytes > 0 ? (size_t)bytes : 0;
+    return bytes > 0;
+}
+
+static bool writeRecord(const char *folder, uint64_t stamp, const char *bytes, size_t length)
+{
+    UserSecurity security;
+    char part[HANDOVER_NAME_CAPACITY], done[HANDOVER_NAME_CAPACITY];
+    char partPath[PATH_CAPACITY], donePath[PATH_CAPACITY];
+    if (!makeUserSecurity(&security) || !handoverFileName(part, sizeof part, stamp, false) ||
+        !handoverFileName(done, sizeof done, stamp, true) ||
+        !filePath(partPath, sizeof partPath, folder, part) ||
+        !filePath(donePath, sizeof donePath, folder, done))
+        return false;
+    // Made new, never opened as it stands: nothing planted is written through.
+    HANDLE file = CreateFileA(partPath, GENERIC_WRITE, 0, &security.attributes, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, 0);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool whole = WriteFile(file, bytes, (DWORD)length, &written, 0) && written == length;
+    whole = CloseHandle(file) && whole;
+    if (whole && MoveFileExA(partPath, donePath, 0))
+        return true;
+    DeleteFileA(partPath);
+    return false;
+}
+
+HandoverResult storeSecondStart(const char *folder, const char *argumentTail)
+{
+    const char *applicationPart = argumentTail;
+    if (readFlagItem(ITEM_ALLOW_VM_PASSTHROUGH)) {
+        // The VM runs already: what -J routes is checked and then dropped.
+        static char routed[JAVA_COMMAND_LINE_CAPACITY];
+        TextBuilder scratch;
+        builderInit(&scratch, routed, sizeof routed);
+        if (!routeVmArguments(&scratch, argumentTail, &applicationPart))
+            return HANDOVER_WRONG_ARGUMENTS;
+    }
+    char directory[PATH_CAPACITY];
+    DWORD directoryLength = GetCurrentDirectoryA(sizeof directory, directory);
+    if (directoryLength == 0 || directoryLength >= sizeof directory)
+        return HANDOVER_NOT_STORED;
+    TextBuilder text;
+    builderInit(&text, record, sizeof record);
+    buildHandoverRecord(&text, directory, applicationPart);
+    size_t utf8Length = 0;
+    if (text.overflow || !recordAsUtf8(record, text.length, &utf8Length))
+        return HANDOVER_NOT_STORED;
+
+    char lockName[PATH_CAPACITY], folderName[HANDOVER_FOLDER_NAME_CAPACITY];
+    const char *base = strrchr(folder, '\\');
+    if (!copyText(folderName, sizeof folderName, base ? base + 1 : folder) ||
+        !copyText(lockName, sizeof lockName, lockPrefix) ||
+        !appendText(lockName, sizeof lockName, folderName))
+        return HANDOVER_NOT_STORED;
+    // Without the lock the record is still written; only its place in the
+    // order may then be off.
+    HANDLE lock = CreateMutexA(0, FALSE, lockName);
+    DWORD waited = lock ? WaitForSingleObject(lock, LOCK_TIMEOUT_MS) : WAIT_FAILED;
+    bool locked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    // A name taken meanwhile (by a start that did not get the lock) moves
+    // the record one stamp on.
+    uint64_t stamp = makeRoom(folder);
+    bool stored = false;
+    for (int attempt = 0; attempt < NAME_ATTEMPTS && !stored; attempt++)
+        stored = writeRecord(folder, stamp + (uint64_t)attempt, utf8Record, utf8Length);
+    if (locked)
+        ReleaseMutex(lock);
+    if (lock)
+        CloseHandle(lock);
+    return stored ? HANDOVER_STORED : HANDOVER_NOT_STORED;
+}

@@ -1,0 +1,130 @@
+// Pure rules of the hand-over store; see handover_rules.h.
+#include "process/handover_rules.h"
+
+#include <string.h>
+
+static bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+static void appendBackslashes(TextBuilder *out, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        builderAppendChar(out, '\\');
+}
+
+size_t appendSplitArguments(TextBuilder *out, const char *p)
+{
+    size_t count = 0;
+    for (;;) {
+        while (isBlank(*p))
+            p++;
+        if (!*p)
+            return count;
+        bool quoted = false;
+        while (*p && (quoted || !isBlank(*p))) {
+            size_t backslashes = 0;
+            while (p[backslashes] == '\\')
+                backslashes++;
+            if (p[backslashes] != '"') {
+                // Backslashes not before a quote are plain characters.
+                appendBackslashes(out, backslashes);
+                p += backslashes;
+                if (*p && (quoted || !isBlank(*p)))
+                    builderAppendChar(out, *p++);
+                continue;
+            }
+            appendBackslashes(out, backslashes / 2);
+            p += backslashes;
+            if (backslashes % 2) {
+                builderAppendChar(out, '"');
+                p++;
+            } else if (quoted && p[1] == '"') {
+                builderAppendChar(out, '"');
+                p += 2;
+            } else {
+                quoted = !quoted;
+                p++;
+            }
+        }
+        builderAppendChar(out, 0);
+        count++;
+    }
+}
+
+void buildHandoverRecord(TextBuilder *record, const char *workingDirectory,
+                         const char *applicationPart)
+{
+    builderAppendN(record, HANDOVER_MAGIC, sizeof HANDOVER_MAGIC);
+    builderAppend(record, workingDirectory);
+    builderAppendChar(record, 0);
+    appendSplitArguments(record, applicationPart);
+}
+
+static const char hexDigits[] = "0123456789abcdef";
+
+static void writeHex(char *out, uint64_t value, int digits)
+{
+    for (int i = digits - 1; i >= 0; i--) {
+        out[i] = hexDigits[value & 0xf];
+        value >>= 4;
+    }
+}
+
+bool handoverFileName(char *out, size_t cap, uint64_t stamp, bool complete)
+{
+    char digits[HANDOVER_STAMP_DIGITS + 1];
+    writeHex(digits, stamp, HANDOVER_STAMP_DIGITS);
+    digits[HANDOVER_STAMP_DIGITS] = 0;
+    return copyText(out, cap, digits) &&
+           appendText(out, cap, complete ? HANDOVER_DONE_SUFFIX : HANDOVER_PART_SUFFIX);
+}
+
+bool parseHandoverFileName(const char *name, uint64_t *stamp, bool *complete)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < HANDOVER_STAMP_DIGITS; i++) {
+        const char *digit = name[i] ? strchr(hexDigits, name[i]) : 0;
+        if (!digit)
+            return false;
+        value = value << 4 | (uint64_t)(digit - hexDigits);
+    }
+    const char *suffix = name + HANDOVER_STAMP_DIGITS;
+    if (strcmp(suffix, HANDOVER_DONE_SUFFIX) == 0)
+        *complete = true;
+    else if (strcmp(suffix, HANDOVER_PART_SUFFIX) == 0)
+        *complete = false;
+    else
+        return false;
+    *stamp = value;
+    return true;
+}
+
+uint64_t nextHandoverStamp(uint64_t now, uint64_t newestWaiting)
+{
+    return now > newestWaiting ? now : newestWaiting + 1;
+}
+
+bool handoverExpired(uint64_t stamp, uint64_t now)
+{
+    return now > stamp && now - stamp > HANDOVER_KEEP_TICKS;
+}
+
+size_t handoverSurplus(size_t waiting)
+{
+    return waiting >= HANDOVER_KEEP_COUNT ? waiting - (HANDOVER_KEEP_COUNT - 1) : 0;
+}
+
+bool handoverFolderName(char *out, size_t cap, const char *instanceName)
+{
+    // FNV-1a: short, and spreads names that differ in one character.
+    uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char *p = (const unsigned char *)instanceName; *p; p++)
+        hash = (hash ^ *p) * 1099511628211ull;
+    char name[HANDOVER_FOLDER_NAME_CAPACITY];
+    memcpy(name, "s-", 2);
+    writeHex(name + 2, hash, HANDOVER_STAMP_DIGITS);
+    name[2 + HANDOVER_STAMP_DIGITS] = 0;
+    return copyText(out, cap, name);
+}

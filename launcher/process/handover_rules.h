@@ -1,0 +1,58 @@
+// Rules of the hand-over store, free of Win32: how a second start's
+// arguments are split and written down, how its files are named and which
+// of them are kept. The Java library reads the same layout.
+#pragma once
+
+#include "base/text.h"
+
+#include <stdint.h>
+
+// A start waits for a listener this long at most, in the 100 ns ticks of a
+// system time (two minutes), and at most this many wait at once.
+static const uint64_t HANDOVER_KEEP_TICKS = 2ull * 60 * 10000000;
+enum { HANDOVER_KEEP_COUNT = 64 };
+
+// The first field of every record, so a reader never takes another kind
+// of file for one.
+static const char HANDOVER_MAGIC[] = "strix-second-start-1";
+
+// A record: the magic, the working directory, then each argument, every
+// field followed by one zero byte. Arguments are split as the Microsoft C
+// runtime splits a command line (the rules the Java runtime's main sees):
+// blanks and tabs separate outside double quotes; 2n backslashes before a
+// quote give n and the quote opens or closes; 2n+1 give n and a literal
+// quote; "" inside quotes is one quote; other backslashes stay as written.
+// Overflow is reported through the builder, never a cut record.
+void buildHandoverRecord(TextBuilder *record, const char *workingDirectory,
+                         const char *applicationPart);
+
+// Splits the arguments alone, each followed by a zero byte; their number.
+size_t appendSplitArguments(TextBuilder *out, const char *arguments);
+
+// File names: 16 lower-case hex digits of the stamp (the system time of
+// the start, made unique and rising under the store's lock), then
+// ".start" for a whole record, ".part" while it is being written.
+enum { HANDOVER_STAMP_DIGITS = 16, HANDOVER_NAME_CAPACITY = 32 };
+static const char HANDOVER_DONE_SUFFIX[] = ".start";
+static const char HANDOVER_PART_SUFFIX[] = ".part";
+
+bool handoverFileName(char *out, size_t cap, uint64_t stamp, bool complete);
+// True for a name that handoverFileName makes, with its stamp and kind.
+bool parseHandoverFileName(const char *name, uint64_t *stamp, bool *complete);
+
+// The stamp of a new record: the time now, or one past the newest waiting
+// record when the clock has not moved on (or went back).
+uint64_t nextHandoverStamp(uint64_t now, uint64_t newestWaiting);
+
+// A record older than the keep time is dropped unread. A stamp in the
+// future (a clock put back) counts as new.
+bool handoverExpired(uint64_t stamp, uint64_t now);
+
+// How many of the oldest waiting records go so that a new one keeps the
+// count at HANDOVER_KEEP_COUNT.
+size_t handoverSurplus(size_t waiting);
+
+// The store's folder name for an instance name: "s-" and 16 hex digits of
+// a hash, so any text makes a valid file name of fixed length.
+enum { HANDOVER_FOLDER_NAME_CAPACITY = 24 };
+bool handoverFolderName(char *out, size_t cap, const char *instanceName);

@@ -1,0 +1,327 @@
+"""Second starts handed over to the running application (item 160) and
+restarts on request (item 159). The double plays the application: "listen"
+takes the records of the hand-over store as the Java library does and logs
+them; "restart" ends with the code the launcher offers. The last tests run
+the machine's own JVM with the real library instead."""
+
+import glob
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+import harness
+from cases import LauncherCase
+from config_table import ITEMS, MESSAGES
+from harness import PREFIX
+
+SECOND_STARTS = re.compile(r'-Dstrix\.secondStarts="([^"]+)"')
+RESTART_CODE = 42
+# Texts in several scripts, with the quoting a shell would give them.
+WORDS = ["Ελληνικά και 中文.txt", "C:\\Temp\\a b\\", "עברית", "العربية", "日本語", "", 'say "hi"']
+
+
+def quoted(argument):
+    """The quoting a starter uses for one argument."""
+    if argument and not any(c in argument for c in ' \t"'):
+        return argument
+    out, slashes = '"', 0
+    for c in argument:
+        if c == "\\":
+            slashes += 1
+            continue
+        out += "\\" * (2 * slashes + 1 if c == '"' else slashes) + c
+        slashes = 0
+    return out + "\\" * (2 * slashes) + '"'
+
+
+def command_tail(arguments):
+    return " ".join(quoted(a) for a in arguments)
+
+
+def from_win(path):
+    """The Linux name of a path on the prefix's drive C."""
+    assert path[:3].upper() == "C:\\", path
+    return PREFIX / "drive_c" / path[3:].replace("\\", "/")
+
+
+def store_entries():
+    """Every file and folder under the stores' parent, of every user."""
+    return sorted(glob.glob(str(PREFIX / "drive_c/users/*/AppData/Local/strix/**"),
+                            recursive=True))
+
+
+def wait_until(condition, seconds=15):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+class LifecycleCase(LauncherCase):
+    def kestrel(self, name, script=None, items=None, source=None):
+        """An application under its own single-instance name that forwards
+        second starts, shows a window and listens; (app, java, env)."""
+        app = self.app({ITEMS.SINGLE_INSTANCE: name, ITEMS.FORWARD_SECOND_STARTS: "1",
+                        ITEMS.SHOW_SPLASH: "0", **(items or {})}, source=source)
+        java = app.add_java(script=script or ["window Kestrel", "listen", "hang"])
+        return app, java, {"JAVA_HOME": java.home_win}
+
+    def first_start(self, app, java, env, **kw):
+        self.assertEndedQuietly(app.run(env=env, **kw))
+        self.assertTrue(wait_until(lambda: java.app_runs()), "the application did not start")
+        # The application ends with the test, so the name is free for the next.
+        self.addCleanup(harness.kill_under, java.home)
+        return java.app_runs()[0]
+
+    def store(self, run):
+        found = SECOND_STARTS.search(run["cmd"])
+        self.assertIsNotNone(found, "no -Dstrix.secondStarts property")
+        return from_win(found.group(1))
+
+    def received(self, java, count):
+        self.assertTrue(wait_until(lambda: len(java.second_starts()) >= count),
+                        f"{count} second starts expected, got {java.second_starts()}")
+        return java.second_starts()
+
+
+class SecondStartTests(LifecycleCase):
+    def test_arguments_in_several_scripts_arrive_whole_and_in_order(self):
+        from test_utf8 import build_kit_launcher
+        work = Path(tempfile.mkdtemp(prefix="utf8-", dir=harness.TMP))
+        self.addCleanup(shutil.rmtree, work, True)
+        app, java, env = self.kestrel("kestrel-scripts", source=build_kit_launcher(work))
+        run = self.first_start(app, java, env, utf8=True)
+        cwd = app.path("Документы")
+        cwd.mkdir()
+        starts = [WORDS, list(reversed(WORDS)), ["одно"]]
+        for arguments in starts:
+            self.assertEndedQuietly(app.run(command_tail(arguments), env=env, cwd=cwd, utf8=True))
+        got = self.received(java, len(starts))
+        self.assertEqual([s["args"] for s in got], starts)
+        self.assertEqual({s["cwd"] for s in got}, {harness.to_win(cwd)})
+        self.assertEqual([s["magic"] for s in got], [b"strix-second-start-1"] * len(starts))
+        self.assertEqual(len(java.app_runs()), 1)
+        # Taken, so gone; the store itself stays for the next start.
+        self.assertEqual(list(self.store(run).iterdir()), [])
+
+    def test_what_main_would_get_and_nothing_the_launcher_adds(self):
+        # -J arguments are for a VM that runs already, item 124's are the
+        # launcher's own: neither is handed over.
+        app, java, env = self.kestrel("kestrel-routed", items={
+            ITEMS.ALLOW_VM_PASSTHROUGH: "1", ITEMS.APP_ARGUMENTS: "--from-the-build"})
+        self.first_start(app, java, env)
+        tail = '-J-Xmx64m -J-Dx="a b" "C:\\My Files\\letter.txt" a\\\\\\"b "c\\\\" plain'
+        self.assertEndedQuietly(app.run(tail, env=env))
+        got = self.received(java, 1)
+        expected = ["C:\\My Files\\letter.txt", 'a\\"b', "c\\", "plain"]
+        self.assertEqual(got[0]["args"], expected)
+        # The harness's own reading of the same tail, as main would see it.
+        self.assertEqual(harness.split_command_line(tail)[2:], expected)
+
+    def test_a_malformed_vm_argument_is_refused_as_on_a_first_start(self):
+        app, java, env = self.kestrel("kestrel-malformed",
+                                      items={ITEMS.ALLOW_VM_PASSTHROUGH: "1"})
+        self.first_start(app, java, env)
+        self.assertMessage(app.run("-J -Xmx1m doc.txt", env=env, dialog="ok"),
+                           MESSAGES.WRONG_PARAMETERS.text)
+        time.sleep(1)
+        self.assertEqual(java.second_starts(), [])
+
+    def test_ten_second_starts_at_once(self):
+        app, java, env = self.kestrel("kestrel-ten")
+        self.first_start(app, java, env)
+        running = [app.start(f"doc-{i}.txt", env=env) for i in range(10)]
+        for second in running:
+            self.assertEndedQuietly(second.wait())
+        got = self.received(java, 10)
+        self.assertEqual([s["args"] for s in got], [[f"doc-{i}.txt"] for i in range(10)])
+        self.assertEqual(len(got), 10)
+        self.assertEqual(len(java.app_runs()), 1)
+
+    def test_a_second_start_before_the_listener_is_kept(self):
+        app, java, env = self.kestrel("kestrel-early",
+                                      script=["window Kestrel", "sleep 3000", "listen", "hang"])
+        self.first_start(app, java, env)
+        self.assertEndedQuietly(app.run("early.txt", env=env))
+        (got,) = self.received(java, 1)
+        self.assertEqual(got["args"], ["early.txt"])
+        listening = [t for t, text in java.marks() if text == "listening"]
+        stamp = int(got["name"][:16], 16)
+        # Stored before the application listened, taken after.
+        self.assertLess(stamp, listening[0])
+        self.assertGreater(got["t"], listening[0])
+
+    def test_without_forwarding_the_window_comes_up_and_nothing_remains(self):
+        before = store_entries()
+        app, java, env = self.kestrel("kestrel-plain", items={ITEMS.FORWARD_SECOND_STARTS: None})
+        run = self.first_start(app, java, env)
+        self.assertNotIn("-Dstrix.secondStarts", run["cmd"])
+        pid = run["pid"]
+        (window,) = [w for w in harness.windows(pid=pid, wait=10) if w["visible"]]
+        harness.window_state(window["hwnd"], show=6)  # SW_MINIMIZE
+        self.assertEndedQuietly(app.run("letter.txt", env=env))
+        self.assertTrue(wait_until(lambda: not harness.window_state(window["hwnd"])["iconic"], 5))
+        self.assertEqual(store_entries(), before)
+        self.assertEqual(len(java.app_runs()), 1)
+
+    def test_a_crashed_application_leaves_nothing_for_the_next_start(self):
+        # The first application never listens: the second start's record
+        # waits in the store when the application dies.
+        app, java, env = self.kestrel("kestrel-crash", script=["window Kestrel", "hang"])
+        run = self.first_start(app, java, env)
+        self.assertEndedQuietly(app.run("lost.txt", env=env))
+        store = self.store(run)
+        self.assertEqual(len(list(store.glob("*.start"))), 1)
+        harness.kill_under(java.home)
+        self.assertTrue(wait_until(lambda: not harness.procs(under=java.home)))
+
+        java.configure(script=["window Kestrel", "listen", "hang"])
+        self.first_start(app, java, env)
+        self.assertEqual(len(java.app_runs()), 2)
+        self.assertEndedQuietly(app.run("fresh.txt", env=env))
+        got = self.received(java, 1)
+        time.sleep(1)
+        self.assertEqual([s["args"] for s in java.second_starts()], [["fresh.txt"]])
+        self.assertEqual([s["pid"] for s in got], [java.app_runs()[1]["pid"]])
+
+    def test_a_stale_or_strange_file_does_not_confuse_a_second_start(self):
+        # A record in the making left by a start that died, one far in the
+        # future, and files of other names: the next record is still taken
+        # alone, and nothing is read from the strangers.
+        app, java, env = self.kestrel("kestrel-strange", script=["window Kestrel", "hang"])
+        run = self.first_start(app, java, env)
+        store = self.store(run)
+        planted = {"0000000000000001.part": b"x", "notes.txt": b"mine", "0001.start": b"y"}
+        for name, data in planted.items():
+            (store / name).write_bytes(data)
+        self.assertEndedQuietly(app.run("one.txt", env=env))
+        names = sorted(p.name for p in store.iterdir())
+        self.assertEqual([n for n in names if n not in planted][0][16:], ".start")
+        # The old part file was dropped, the strangers stay as they were.
+        self.assertNotIn("0000000000000001.part", names)
+        self.assertEqual((store / "notes.txt").read_bytes(), b"mine")
+        self.assertEqual((store / "0001.start").read_bytes(), b"y")
+
+
+class RestartTests(LifecycleCase):
+    def restarting(self, script, items=None):
+        app = self.app({ITEMS.RESTART_EXIT_CODE: str(RESTART_CODE), ITEMS.SHOW_SPLASH: "0",
+                        **(items or {})})
+        java = app.add_java(script=script)
+        return app, java, {"JAVA_HOME": java.home_win}
+
+    def test_a_restart_starts_the_same_runtime_again_with_a_fresh_file(self):
+        app, java, env = self.restarting([("restart_below", 2), ("exit", 7)],
+                                         items={ITEMS.SHOW_SPLASH: "1"})
+        result = app.run("doc.txt", env=env, dialog="ok")
+        # Any other code ends the launcher as waiting for Java does.
+        self.assertFalse(result.timed_out)
+        self.assertEqual(result.dialogs, [])
+        self.assertEqual(result.exit_code, 7)
+        runs = java.app_runs()
+        self.assertEqual(len(runs), 3)
+        self.assertEqual(len(java.version_runs()), 1)
+        comm = [re.search(r'-Dstrix\.commFile="([^"]+)"', r["cmd"]).group(1) for r in runs]
+        self.assertEqual(len(set(comm)), 3)
+        for count, run in enumerate(runs):
+            tail = run["cmd"][run["cmd"].index("-Dstrix.commFile"):run["cmd"].index(" -classpath")]
+            expected = f" -Dstrix.restartExitCode={RESTART_CODE}"
+            if count:
+                expected += f" -Dstrix.restartCount={count}"
+            self.assertTrue(tail.endswith(expected), tail)
+            self.assertTrue(run["cmd"].endswith(" doc.txt"), run["cmd"])
+
+    def test_the_loop_guard_stops_the_sixth_restart_within_a_minute(self):
+        app, java, env = self.restarting(["restart"])
+        result = app.run(env=env, dialog="ok")
+        self.assertFalse(result.timed_out)
+        self.assertIsNotNone(result.dialog)
+        self.assertEqual(result.dialog.message, MESSAGES.STOPPED_RESTARTING.text)
+        # The restart code, not 1: a caller sees what the application asked.
+        self.assertEqual(result.exit_code, RESTART_CODE)
+        self.assertEqual(len(java.app_runs()), 6)
+
+    def test_the_name_stays_held_and_names_the_new_java(self):
+        app, java, env = self.restarting(
+            ["window Kestrel", "sleep 1000", ("restart_below", 1), "hang"],
+            items={ITEMS.SINGLE_INSTANCE: "kestrel-restart"})
+        first = app.start(env=env)
+        self.addCleanup(harness.kill_under, java.home)
+        self.assertTrue(wait_until(lambda: len(java.app_runs()) == 2))
+        second_pid = java.app_runs()[1]["pid"]
+        (window,) = wait_until(lambda: [w for w in harness.windows(pid=second_pid)
+                                        if w["visible"]]) and \
+            [w for w in harness.windows(pid=second_pid) if w["visible"]]
+        harness.window_state(window["hwnd"], show=6)  # SW_MINIMIZE
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertTrue(wait_until(lambda: not harness.window_state(window["hwnd"])["iconic"], 5))
+        self.assertEqual(len(java.app_runs()), 2)
+        self.assertTrue(first.running())
+        harness.kill_under(java.home)
+        first.wait()
+
+
+class RealJvmTests(LifecycleCase):
+    """Debian's JDK as the application, started by the double as a Linux
+    process, with the library's own onSecondStart and restart()."""
+
+    PROBE = Path(__file__).with_name("jvm") / "Probe.java"
+
+    @classmethod
+    def setUpClass(cls):
+        harness.setup()
+        cls.work = Path(tempfile.mkdtemp(prefix="jvm-", dir=harness.TMP))
+        classes = harness.REPO / "build" / "java" / "classes"
+        if not (classes / "org" / "strix" / "splash" / "Splash.class").exists():
+            subprocess.run([str(harness.REPO / "java" / "build.sh")], check=True,
+                           capture_output=True)
+        subprocess.run(["javac", "--release", "8", "-Xlint:-options", "-cp", str(classes), "-d",
+                        str(cls.work), str(cls.PROBE)], check=True)
+        cls.classpath = f"{classes}:{cls.work}"
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def probe_folder(self):
+        folder = Path(tempfile.mkdtemp(prefix="probe-", dir=self.work))
+        (folder / "run.sh").write_text(
+            'D=$(dirname "$0")\n'
+            '. "$D/props"\n'
+            f'java -cp "{self.classpath}" -Dstrix.secondStarts="$secondStarts" '
+            '${restartExitCode:+-Dstrix.restartExitCode=$restartExitCode} '
+            '${restartCount:+-Dstrix.restartCount=$restartCount} Probe "$D/received"\n'
+            'echo $? > "$D/exit.part" && mv "$D/exit.part" "$D/exit"\n')
+        return folder
+
+    def lines(self, folder):
+        path = folder / "received"
+        return path.read_text(encoding="utf-8").splitlines() if path.exists() else []
+
+    def test_the_library_receives_second_starts_and_restarts(self):
+        folder = self.probe_folder()
+        app, java, env = self.kestrel("kestrel-jvm", script=[("jvm", str(folder))],
+                                      items={ITEMS.RESTART_EXIT_CODE: str(RESTART_CODE)})
+        first = app.start(env=env, timeout=90)
+        self.addCleanup(harness.kill_under, java.home)
+        self.assertTrue(wait_until(lambda: "started 0" in self.lines(folder), 30),
+                        self.lines(folder))
+        cwd = app.path("docs")
+        cwd.mkdir()
+        self.assertEndedQuietly(app.run('"a b" Köln', env=env, cwd=cwd))
+        expected = "second " + harness.to_win(cwd) + "\ta b\x1fKöln"
+        self.assertTrue(wait_until(lambda: expected in self.lines(folder), 30), self.lines(folder))
+        # restart() ends the VM with the launcher's code; the launcher starts
+        # it again, and a start in between still finds the name held.
+        self.assertEndedQuietly(app.run("restart", env=env))
+        self.assertTrue(wait_until(lambda: "started 1" in self.lines(folder), 30),
+                        self.lines(folder))
+        self.assertEqual(len(java.app_runs()), 2)
+        self.assertEndedQuietly(app.run("end", env=env))
+        result = first.wait()
+        self.assertEqual(result.exit_code, 0)

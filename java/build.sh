@@ -21,5 +21,5 @@ fi
 mkdir -p "$out/test-classes"
 javac -Xlint:all -Werror -d "$out/test-classes" -cp "$out/classes:$junit" \
     $(find "$root/java/test" -name '*.java')
-java -jar "$junit" --disable-banner --details=tree \
+java -Dsplash.testData="$root/java/test-data" -jar "$junit" --disable-banner --details=tree \
     --class-path "$out/classes:$out/test-classes" --select-package org.strix.splash

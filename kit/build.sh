@@ -35,5 +35,5 @@ javac -Xlint:all -Werror -encoding UTF-8 -d "$out/kit-test-classes" -cp "$classe
     $(find "$root/kit/test" -name '*.java')
 selectors=("$@")
 [ ${#selectors[@]} -gt 0 ] || selectors=(--select-package org.strix.kit)
-STRIX_ROOT=$root java -jar "$junit" --disable-banner --details=tree --fail-if-no-tests \
+STRIX_ROOT=$root STRIX_TEST_CLASSPATH="$classes:$out/kit-test-classes" java -jar "$junit" --disable-banner --details=tree --fail-if-no-tests \
     --class-path "$classes:$out/kit-test-classes" "${selectors[@]}"

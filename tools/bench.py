@@ -217,6 +217,59 @@ def watching_cost(app, busy=False):
     return field(result, "cpu_ms"), seconds, field(result, "peak_ws"), writes
 
 
+def second_start_times(app):
+    """Milliseconds from a second launcher's process creation to the
+    listener (the double, listening as the application) taking its record."""
+    app.set_items({ITEMS.SINGLE_INSTANCE: "bench-second-starts", ITEMS.FORWARD_SECOND_STARTS: "1",
+                   ITEMS.SHOW_SPLASH: "0"})
+    java = app.add_java("listening", script=["window Bench", "listen", "hang"])
+    env = {"JAVA_HOME": java.home_win}
+    app.run(env=env)
+    times = []
+    try:
+        for i in range(RUNS):
+            result = app.run(f"doc-{i}.txt", env=env)
+            deadline = harness.time.monotonic() + 10
+            while len(java.second_starts()) <= i and harness.time.monotonic() < deadline:
+                harness.time.sleep(0.01)
+            times.append(to_ms(java.second_starts()[i]["t"] - field(result, "started_at")))
+    finally:
+        harness.kill_under(java.home)
+        app.set_items({ITEMS.SINGLE_INSTANCE: None, ITEMS.FORWARD_SECOND_STARTS: None})
+    return times
+
+
+RESTARTS_PER_RUN = 5  # the loop guard allows five within a minute
+
+
+def restart_times(app):
+    """Milliseconds from a Java process's last step before it ends with the
+    restart code to the next one's first instruction; and, for the same
+    command line, from just before a bare CreateProcess to the double's first
+    instruction."""
+    app.set_items({ITEMS.RESTART_EXIT_CODE: "42", ITEMS.SHOW_SPLASH: "0"})
+    java = app.add_java("restarting", script=[("restart_below", RESTARTS_PER_RUN), ("exit", 0)])
+    env = {"JAVA_HOME": java.home_win}
+    marks = Path(str(java.log_path) + ".marks")
+    times = []
+    for _ in range(max(RUNS // RESTARTS_PER_RUN, 1)):
+        before = len(java.app_runs())
+        app.run(env=env)
+        runs = java.app_runs()[before:]
+        ends = [int(m.split("\t")[0][2:]) for m in marks.read_text().splitlines()
+                if m.endswith("mark=restarting")][-RESTARTS_PER_RUN:]
+        times += [to_ms(new["t"] - end) for end, new in zip(ends, runs[1:])]
+    # The last start (restartCount=5) goes on to exit 0.
+    cmd = runs[-1]["cmd_bytes"]
+    bare = []
+    for _ in range(RUNS):
+        before = len(java.app_runs())
+        result = harness.run(java.bin / "javaw.exe", cmdline=cmd, env=env)
+        bare.append(to_ms(java.app_runs()[before]["t"] - field(result, "started_at")))
+    app.set_items({ITEMS.RESTART_EXIT_CODE: None})
+    return times, bare
+
+
 def pe_size(path):
     """File size without the resource section, and the imported DLLs."""
     data = Path(path).read_bytes()
@@ -300,6 +353,15 @@ def main():
                      f"{busy_cpu:8d} ms = {100.0 * busy_cpu / (busy_seconds * 1000):.2f} % "
                      f"of one core"))
         rows.append(("peak working set (Wine's own mappings included)", f"{peak / 1024:8.0f} KiB"))
+        handed = second_start_times(app)
+        rows += [("second start -> listener", spread(handed)),
+                 ("  beyond the bare starter's start (goal <= 50 ms)",
+                  f"{statistics.median(handed) - base:8.1f} ms")]
+        restarts, bare_create = restart_times(app)
+        rows += [("Java end -> restarted Java", spread(restarts)),
+                 ("bare CreateProcess -> Java", spread(bare_create)),
+                 ("  restart beyond a bare CreateProcess (goal <= 20 ms)",
+                  f"{statistics.median(restarts) - statistics.median(bare_create):8.1f} ms")]
         app.close()
     finally:
         harness.teardown()
@@ -323,7 +385,10 @@ def main():
           f"), {statistics.median(slow_painted):.0f} ms with a 2.5 s version run; quit "
           f"{statistics.median(quits):.0f}, end {statistics.median(ends):.0f}, status "
           f"{statistics.median(status):.0f} ms; watch {100.0 * cpu / (seconds * 1000):.2f} % CPU"
-          f" ({100.0 * busy_cpu / (busy_seconds * 1000):.2f} % busy);"
+          f" ({100.0 * busy_cpu / (busy_seconds * 1000):.2f} % busy); second start "
+          f"{statistics.median(handed):.0f} ms (bare start {base:.0f}), restart "
+          f"{statistics.median(restarts):.0f} ms (bare CreateProcess "
+          f"{statistics.median(bare_create):.0f});"
           f" {sizes['launcher.exe'] / 1024:.1f} + {sizes['tevrin.exe'] / 1024:.1f} KiB")
 
 

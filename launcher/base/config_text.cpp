@@ -1,3 +1,4 @@
+// The text rules of items and messages: numbers, colours, placeholders.
 #include "base/config_text.h"
 
 #include "base/text.h"
@@ -22,6 +23,20 @@ int parseNumber(const char *text)
     if (negative)
         return (int)-value;
     return value > INT_MAX ? INT_MAX : (int)value;
+}
+
+bool parsePlainNumber(const char *text, int *value)
+{
+    const char *p = text;
+    if (*p == '+' || *p == '-')
+        p++;
+    if (!*p)
+        return false;
+    for (; *p; p++)
+        if (*p < '0' || *p > '9')
+            return false;
+    *value = parseNumber(text);
+    return true;
 }
 
 uint32_t parseColor(const char *text)

@@ -9,6 +9,12 @@
 // overflowing, so out-of-range texts still give a defined value.
 int parseNumber(const char *text);
 
+// A plain decimal number, as the kit writes one: an optional sign and one or
+// more digits, nothing before or after. False for anything else (1e3, 5s,
+// 0x10, " 5"), which must not be read as the number of its first digits;
+// *value saturates as parseNumber does.
+bool parsePlainNumber(const char *text, int *value);
+
 // "r,g,b" packed as 0x00BBGGRR. Runs of commas count as one separator; a
 // missing number reads as 0; each component keeps its low 8 bits.
 uint32_t parseColor(const char *text);

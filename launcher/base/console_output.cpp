@@ -13,7 +13,12 @@ void writeToStandardError(const char *text)
         const char *end = line;
         while (*end && *end != '\n')
             end++;
-        WriteFile(error, line, (DWORD)(end - line), &written, 0);
+        // Each line ends in CR LF once: a log written on Windows has them
+        // already.
+        size_t length = (size_t)(end - line);
+        if (length > 0 && line[length - 1] == '\r')
+            length--;
+        WriteFile(error, line, (DWORD)length, &written, 0);
         WriteFile(error, "\r\n", 2, &written, 0);
         line = *end ? end + 1 : end;
     }

@@ -1,8 +1,8 @@
 // Reading environment variables in the launcher's code page.
 #pragma once
 
-#include <windows.h>
+#include <stddef.h>
 
 // GetEnvironmentVariableA's contract: the length, or the size needed when
-// the buffer is too small, or 0 when unset.
-DWORD readEnvironmentVariable(const char *name, char *value, DWORD capacity);
+// the buffer (capacity bytes) is too small, or 0 when unset.
+size_t readEnvironmentVariable(const char *name, char *value, size_t capacity);

@@ -1,3 +1,4 @@
+// The list of registered clean-ups and the order they run in at an end.
 #include "base/exit_cleanups.h"
 
 static struct {
@@ -22,7 +23,7 @@ void runExitCleanups(bool messageFollows)
 {
     for (int i = 0; i < exitCleanups.count; i++) {
         if (exitCleanups.started[i] ||
-            (exitCleanups.when[i] == BEFORE_A_MESSAGE && !messageFollows))
+            (exitCleanups.when[i] == EXIT_CLEANUP_BEFORE_A_MESSAGE && !messageFollows))
             continue;
         // Marked before it runs, so a nested run never repeats it.
         exitCleanups.started[i] = true;

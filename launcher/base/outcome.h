@@ -21,12 +21,13 @@ enum InternalError {
     INTERNAL_QUOTE_IN_CLASSPATH = 10,        // a classpath variable's value holds a quote
     INTERNAL_OPTIONS_FILE_UNREADABLE = 11,   // the VM options file: not readable, or no text
     INTERNAL_OPTIONS_FILE_TOO_LONG = 12,     // longer than 8192 bytes
-    INTERNAL_OPTIONS_LINE_TOO_LONG = 13,     // a line longer than 2047 characters
+    INTERNAL_OPTIONS_LINE_TOO_LONG = 13,     // a line longer than 2047 bytes
     INTERNAL_OPTIONS_QUOTE = 14,             // an option holding a double quote
     INTERNAL_JAVA_WAIT_FAILED = 15,          // waiting for the Java process's end failed
-    // 16 and 17 are taken by findings about hostile surroundings.
-    INTERNAL_MODULE_NAME_UNREADABLE = 18, // GetModuleFileNameA failed for the launcher itself
-    INTERNAL_OUT_OF_MEMORY = 19,          // a working buffer could not be allocated
+    INTERNAL_OPTIONS_NOT_AN_OPTION = 16,     // an options-file line that does not start with -
+    INTERNAL_OPTIONS_CHOOSE_RUN = 17,        // an option that chooses what runs, or -Dstrix.
+    INTERNAL_MODULE_NAME_UNREADABLE = 18,    // the system gave no path of the launcher itself
+    INTERNAL_OUT_OF_MEMORY = 19,             // a working buffer could not be allocated
 };
 
 enum OutcomeKind {
@@ -44,6 +45,7 @@ enum OutcomeKind {
     OUTCOME_VARIABLE_UNDEFINED,        // a required classpath variable (subject) is unset
     OUTCOME_WORKING_DIRECTORY_MISSING, // subject: the folder as resolved
     OUTCOME_NOT_STARTED_IN_TIME,       // the splash timeout passed, as an error
+    OUTCOME_ALREADY_RUNNING_UNSHOWN,   // another start runs the application, with no window
     OUTCOME_INTERNAL_ERROR,            // code: an InternalError
 
     // The application wrote to its standard error and the configuration

@@ -1,3 +1,4 @@
+// The bounded text helpers of base/text.h.
 #include "base/text.h"
 
 #include <stdlib.h>
@@ -122,7 +123,7 @@ void builderAppendChar(TextBuilder *b, char c)
 
 void builderAppendDecimal(TextBuilder *b, unsigned value)
 {
-    char digits[12];
+    char digits[DECIMAL_CAPACITY];
     size_t n = sizeof digits;
     do {
         digits[--n] = (char)('0' + value % 10);

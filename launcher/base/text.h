@@ -7,6 +7,9 @@
 // Every path, item and message of the launcher lives in a buffer this size.
 enum { PATH_CAPACITY = 2048 };
 
+// A 32-bit number in decimal: ten digits, room for a sign, the terminator.
+enum { DECIMAL_CAPACITY = 12 };
+
 // Copies src into dst (capacity cap, cap > 0). A text that does not fit is cut
 // so that dst stays terminated; the result says whether all of src fit. While
 // texts are UTF-8 a cut never splits a character.

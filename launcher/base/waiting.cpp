@@ -1,3 +1,4 @@
+// Waits that answer the launcher's own window messages meanwhile.
 #include "base/waiting.h"
 
 static struct {

@@ -1,3 +1,4 @@
+// The rule of base/web_address.h: http:// or https:// pages only.
 #include "base/web_address.h"
 
 #include <stddef.h>

@@ -1,3 +1,4 @@
+// The path text rules of files/path_rules.h.
 #include "files/path_rules.h"
 
 #include "base/text.h"
@@ -40,4 +41,13 @@ size_t directoryPartLength(const char *path)
 {
     const char *slash = strrchr(path, '\\');
     return slash ? (size_t)(slash - path) + 1 : 0;
+}
+
+AnsiPathChoice chooseAnsiPath(bool longFits, bool shortExists, bool shortFits)
+{
+    if (longFits)
+        return ANSI_PATH_LONG;
+    if (shortExists && shortFits)
+        return ANSI_PATH_SHORT;
+    return ANSI_PATH_UNNAMED;
 }

@@ -15,3 +15,15 @@ bool programNameOf(const char *commandLine, char *out, size_t cap);
 // Length of the directory part of a path, up to and including its last
 // backslash; 0 when it has none.
 size_t directoryPartLength(const char *path);
+
+// Which text of a path the A functions get while the active code page
+// cannot hold every character of it: its long form when the code page holds
+// it, else its short (8.3) form when there is one and the code page holds
+// that, else the long form with a question mark for each character lacking,
+// which names no file (a best-fit letter could name another one).
+enum AnsiPathChoice {
+    ANSI_PATH_LONG,
+    ANSI_PATH_SHORT,
+    ANSI_PATH_UNNAMED, // the long form with ? marks: no A function finds it
+};
+AnsiPathChoice chooseAnsiPath(bool longFits, bool shortExists, bool shortFits);

@@ -1,6 +1,14 @@
+// Configured paths made canonical, and the probe of whether one exists.
 #include "files/paths.h"
 
+#include "files/ansi_path.h"
+
 #include <string.h>
+#include <wchar.h>
+
+// The command line may hold 32767 UTF-16 units, each of up to three bytes of
+// UTF-8.
+enum { UTF8_BYTES_PER_UNIT = 3, JAVA_LINE_UTF8_CAPACITY = 32768 * UTF8_BYTES_PER_UNIT };
 
 // The launcher's own directory, derived once from the program name on the
 // command line, so that later changes of the current directory do not move
@@ -8,22 +16,42 @@
 static struct {
     char text[PATH_CAPACITY];
     bool derived;
+    bool named; // text names the folder: no character of it was lacking
 } executableDirectory;
 
+// The command line is read wide and the folder handed on in the form the A
+// functions take, so a folder outside the code page is reached by its short
+// name rather than by question marks or best-fit letters. The program name's
+// rule is read on the line's UTF-8 text, whose blanks and quotes are the
+// same bytes.
 static void deriveExecutableDirectory()
 {
-    char name[PATH_CAPACITY];
-    if (!programNameOf(GetCommandLineA(), name, sizeof name))
+    static char line[JAVA_LINE_UTF8_CAPACITY];
+    if (WideCharToMultiByte(CP_UTF8, 0, GetCommandLineW(), -1, line, sizeof line, 0, 0) <= 0)
         return;
-    char full[PATH_CAPACITY];
-    DWORD length = GetFullPathNameA(name, sizeof full, full, 0);
-    if (length == 0 || length >= sizeof full)
+    char name[PATH_CAPACITY * UTF8_BYTES_PER_UNIT];
+    WCHAR wideName[PATH_CAPACITY], full[PATH_CAPACITY];
+    if (!programNameOf(line, name, sizeof name) ||
+        MultiByteToWideChar(CP_UTF8, 0, name, -1, wideName, PATH_CAPACITY) <= 0)
         return;
-    size_t directoryLength = directoryPartLength(full);
-    if (directoryLength == 0)
+    DWORD length = GetFullPathNameW(wideName, PATH_CAPACITY, full, 0);
+    if (length == 0 || length >= PATH_CAPACITY)
         return;
-    copyTextN(executableDirectory.text, sizeof executableDirectory.text, full, directoryLength);
+    WCHAR *slash = wcsrchr(full, L'\\');
+    if (!slash)
+        return;
+    slash[1] = 0;
+    if (!ansiPathOf(full, executableDirectory.text, sizeof executableDirectory.text,
+                    &executableDirectory.named))
+        return;
     executableDirectory.derived = true;
+}
+
+bool executableDirectoryIsNamed()
+{
+    if (!executableDirectory.derived)
+        deriveExecutableDirectory();
+    return executableDirectory.derived && executableDirectory.named;
 }
 
 bool executableDirectoryOf(char *out, size_t cap)

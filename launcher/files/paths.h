@@ -16,6 +16,11 @@ struct FileTime {
 // backslash. False (and empty or cut) when it is unknown or does not fit.
 bool executableDirectoryOf(char *out, size_t cap);
 
+// False when the launcher's directory is outside the code page and has no
+// short form: its text, with question marks, names nothing, and a relative
+// path under it cannot be found.
+bool executableDirectoryIsNamed();
+
 // out (cap bytes) receives the launcher's directory followed by path when
 // path is relative, else path alone. False (and cut) when the result does
 // not fit.

@@ -16,6 +16,7 @@ enum {
 
     // The file header, after the signature.
     PE_FILE_HEADER_SIZE = 20,
+    PE_FILE_MACHINE = 0,        // 16 bits
     PE_FILE_SECTION_COUNT = 2,  // 16 bits
     PE_FILE_OPTIONAL_SIZE = 16, // 16 bits
 

@@ -1,19 +1,33 @@
+// The launcher's own file: its path, and whether an archive follows its image.
 #include "files/self_file.h"
 
 #include <windows.h>
 
 #include "base/text.h"
+#include "files/ansi_path.h"
 #include "files/archive_rules.h"
 #include "files/path_rules.h"
 
+SelfPathResult readLauncherFilePath(char *out, size_t cap)
+{
+    if (cap)
+        out[0] = 0;
+    WCHAR wide[PATH_CAPACITY];
+    DWORD units = GetModuleFileNameW(0, wide, PATH_CAPACITY);
+    if (units == 0)
+        return SELF_PATH_UNREADABLE;
+    bool exact;
+    if (units >= PATH_CAPACITY || !ansiPathOf(wide, out, cap, &exact)) {
+        if (cap)
+            out[0] = 0;
+        return SELF_PATH_TOO_LONG;
+    }
+    return SELF_PATH_READ;
+}
+
 bool launcherFilePath(char *out, size_t cap)
 {
-    DWORD length = GetModuleFileNameA(0, out, (DWORD)cap);
-    if (length == 0 || length >= cap) {
-        out[0] = 0;
-        return false;
-    }
-    return true;
+    return readLauncherFilePath(out, cap) == SELF_PATH_READ;
 }
 
 bool launcherFolder(char *out, size_t cap)

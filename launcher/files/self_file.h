@@ -5,8 +5,15 @@
 #include <stddef.h>
 
 // The full path of the running executable as the system names it, case
-// kept. False (and empty) when it does not fit in cap.
+// kept, in the form the A functions take (its short form when the code page
+// lacks a character of it; see files/ansi_path.h). False (and empty) when it
+// does not fit in cap.
 bool launcherFilePath(char *out, size_t cap);
+
+// The same, telling a path that does not fit from one the system does not
+// give.
+enum SelfPathResult { SELF_PATH_READ, SELF_PATH_TOO_LONG, SELF_PATH_UNREADABLE };
+SelfPathResult readLauncherFilePath(char *out, size_t cap);
 
 // Its folder, without the trailing backslash.
 bool launcherFolder(char *out, size_t cap);

@@ -1,5 +1,4 @@
-// The communication file and the registry list of temporary files that a
-// run could not delete.
+// The communication file of a start.
 #pragma once
 
 #include <stddef.h>
@@ -10,7 +9,3 @@ bool makeTempFile(char *out, size_t cap);
 
 // Deletes the file, and records it for the next start when it survives.
 void deleteFileOrDefer(const char *path);
-void recordPendingFile(const char *path);
-
-// Deletes the recorded files and forgets those that are gone.
-void purgePendingFiles();

@@ -36,6 +36,8 @@ static const EndRule endRules[] = {
      "%DIRECTORY_NAME%", EXIT_FAILED, LEAVES},
     {OUTCOME_NOT_STARTED_IN_TIME, END_SHOW_MESSAGE, MSG_NOT_STARTED_IN_TIME, 0, EXIT_FAILED,
      LEAVES},
+    {OUTCOME_ALREADY_RUNNING_UNSHOWN, END_SHOW_MESSAGE, MSG_ALREADY_RUNNING, "%APP_NAME%",
+     EXIT_FAILED, LEAVES},
     {OUTCOME_INTERNAL_ERROR, END_SHOW_MESSAGE, MSG_INTERNAL_ERROR, "%ERROR_CODE%", EXIT_FAILED,
      LEAVES},
     {OUTCOME_ERROR_LOG, END_SHOW_ERROR_LOG, 0, 0, EXIT_FAILED, LEAVES},
@@ -96,11 +98,11 @@ EndPlan planEnd(const Outcome &outcome, bool waitForJava)
 OutcomeKind notStartedOutcome(JvmSource source)
 {
     switch (source) {
-    case OnSearchPath:
+    case JVM_ON_SEARCH_PATH:
         return OUTCOME_PATH_JAVA_DAMAGED;
-    case Directory:
+    case JVM_IN_DIRECTORY:
         return OUTCOME_DIRECTORY_JAVA_DAMAGED;
-    case EnvironmentVariable:
+    case JVM_FROM_VARIABLE:
         return OUTCOME_VARIABLE_JAVA_BROKEN;
     default:
         return OUTCOME_JAVA_NOT_STARTED;

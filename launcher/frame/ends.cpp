@@ -17,7 +17,7 @@ static void showPlannedMessage(const EndPlan &plan, const Outcome &outcome)
     char text[PATH_CAPACITY];
     readTextItem(plan.messageId, text, sizeof text);
     if (plan.placeholder) {
-        char digits[12];
+        char digits[DECIMAL_CAPACITY];
         const char *value = outcome.subject;
         if (outcome.kind == OUTCOME_INTERNAL_ERROR) {
             TextBuilder code;

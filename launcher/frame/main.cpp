@@ -9,6 +9,7 @@
 #include "base/exit_cleanups.h"
 #include "base/outcome.h"
 #include "base/text.h"
+#include "files/pending_files.h"
 #include "files/tempfiles.h"
 #include "frame/end_rules.h"
 #include "frame/ends.h"
@@ -56,8 +57,9 @@ static bool startJava(Outcome *ended)
 
 // Another start holds the single-instance name. With forwardSecondStarts
 // this start's arguments wait for the application in the hand-over store;
-// without it, or when they cannot be stored, its window comes up. Either
-// way this start ends here.
+// without it, or when they cannot be stored, its window comes up; without
+// one to show, the user is told rather than left with a start that does
+// nothing. Either way this start ends here.
 static void handOverOrBringUp(const RunningInstance &other, const char *argumentTail,
                               Outcome *ended)
 {
@@ -78,8 +80,13 @@ static void handOverOrBringUp(const RunningInstance &other, const char *argument
             return;
         }
     }
-    bringUpInstanceWindow(&other);
-    endWith(ended, OUTCOME_ALREADY_RUNNING);
+    if (bringUpInstanceWindow(&other)) {
+        endWith(ended, OUTCOME_ALREADY_RUNNING);
+        return;
+    }
+    char appName[PATH_CAPACITY];
+    readTextItem(ITEM_APP_NAME, appName, sizeof appName);
+    endWith(ended, OUTCOME_ALREADY_RUNNING_UNSHOWN, appName);
 }
 
 // A first start that forwards second starts: the store, cleared of what an
@@ -134,7 +141,7 @@ static void runMainSequence(int showCommand, const char *argumentTail, Outcome *
         showSplashWindow(showCommand);
 
     jvmLocation.source = findJvm(&jvmLocation);
-    if (jvmLocation.source == NotFound) {
+    if (jvmLocation.source == JVM_NOT_FOUND) {
         endWith(ended, OUTCOME_NO_JAVA);
         return;
     }
@@ -206,8 +213,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // Every end stops the watch, its file deleted or recorded, so nothing of
     // the start is left behind. A message shows without the splash; at the
     // orderly end the window simply goes with the process.
-    registerExitCleanup(stopStartupWatch, AT_EVERY_END);
-    registerExitCleanup(hideSplashWindow, BEFORE_A_MESSAGE);
+    registerExitCleanup(stopStartupWatch, EXIT_CLEANUP_AT_EVERY_END);
+    registerExitCleanup(hideSplashWindow, EXIT_CLEANUP_BEFORE_A_MESSAGE);
     // Only a manifest can make the code page UTF-8, and it holds for the whole run.
     setTextIsUtf8(GetACP() == CP_UTF8);
     purgePendingFiles();

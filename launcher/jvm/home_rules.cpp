@@ -23,6 +23,17 @@ PeArchitecture peArchitecture(const unsigned char *data, size_t length)
     }
 }
 
+bool javawPathOf(char *path, size_t cap)
+{
+    static const char extension[] = ".exe", swapped[] = "w.exe";
+    const size_t extensionLength = sizeof extension - 1;
+    size_t length = strnlen(path, cap);
+    if (length < extensionLength || length + (sizeof swapped - sizeof extension) >= cap)
+        return false;
+    copyText(path + length - extensionLength, cap - (length - extensionLength), swapped);
+    return true;
+}
+
 bool releaseFileOf(const char *javaPath, char *out, size_t cap)
 {
     size_t bin = directoryPartLength(javaPath);

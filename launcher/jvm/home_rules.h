@@ -21,6 +21,11 @@ enum { PE_HEADER_READ = PE_HEAD_READ_SIZE };
 // file header. Anything short, out of range or of another magic is unknown.
 PeArchitecture peArchitecture(const unsigned char *data, size_t length);
 
+// path (cap bytes), a java.exe, becomes the javaw.exe beside it: the
+// name's last four bytes (".exe") become "w.exe". False, with path as it
+// was, when path is shorter than that or the result does not fit.
+bool javawPathOf(char *path, size_t cap);
+
 // The release file of the home above the bin folder of javaPath:
 // C:\jdk\bin\java.exe gives C:\jdk\release. False when javaPath has no two
 // folders or the result does not fit in cap.

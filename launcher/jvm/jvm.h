@@ -4,11 +4,11 @@
 #include "base/text.h"
 
 enum JvmSource {
-    NotFound = 0,
-    OnSearchPath = 1, // "SearchPath" is taken by a Win32 macro
-    Directory = 2,
-    EnvironmentVariable = 3,
-    Registry = 4,
+    JVM_NOT_FOUND = 0,
+    JVM_ON_SEARCH_PATH = 1,
+    JVM_IN_DIRECTORY = 2,
+    JVM_FROM_VARIABLE = 3,
+    JVM_REGISTERED = 4,
 };
 
 struct JvmLocation {

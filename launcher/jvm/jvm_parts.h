@@ -24,6 +24,9 @@ struct VersionRule {
     const char *versionValue;
 };
 
+// The most output a rule examines, and so what a version run keeps.
+enum { VERSION_OUTPUT_CAPACITY = 8192 };
+
 extern const VersionRule textVersionRule;
 extern const VersionRule numericVersionRule;
 
@@ -43,6 +46,10 @@ bool javaExeOfHome(char *path, size_t cap, const char *home);
 // Resolves path (cap bytes) in place and tells whether it names a runtime
 // within the bounds; on true, path holds the executable to start.
 bool verifyJvmCandidate(char *path, size_t cap, const VersionBounds &bounds);
+
+// path (cap bytes) becomes the javaw.exe beside its java.exe; false when
+// that does not fit or names no file.
+bool swapToJavaw(char *path, size_t cap);
 
 // Runs java.exe -version and extracts the version text.
 bool runJavaVersion(const char *javaPath, const VersionRule &rule, char *version, size_t cap);

@@ -1,3 +1,4 @@
+// The numeric version rules of item modernJava and the V entry's runtime list.
 #include "jvm/modern_versions.h"
 
 #include "base/text.h"
@@ -97,7 +98,7 @@ int compareModernVersions(const char *a, const char *b)
     return compareOver(x, y, x.count > y.count ? x.count : y.count);
 }
 
-enum LineVerdict { NotVersionLine, VersionLineFound, VersionTooLong };
+enum LineVerdict { LINE_NOT_VERSION, LINE_VERSION_FOUND, LINE_VERSION_TOO_LONG };
 
 // One line without its line feed; it may still be growing.
 static LineVerdict readLine(const char *line, size_t length, char *version, size_t cap)
@@ -109,16 +110,16 @@ static LineVerdict readLine(const char *line, size_t length, char *version, size
     size_t wordLength = sizeof versionWord - 1;
     if (word == 0 || length - word < wordLength ||
         memcmp(line + word, versionWord, wordLength) != 0)
-        return NotVersionLine;
+        return LINE_NOT_VERSION;
     const char *text = line + word + wordLength;
     size_t rest = length - word - wordLength;
     for (size_t i = 0; i < rest; i++) {
         if (text[i] == '\r' || text[i] == 0)
-            return NotVersionLine;
+            return LINE_NOT_VERSION;
         if (text[i] == '"')
-            return copyTextN(version, cap, text, i) ? VersionLineFound : VersionTooLong;
+            return copyTextN(version, cap, text, i) ? LINE_VERSION_FOUND : LINE_VERSION_TOO_LONG;
     }
-    return NotVersionLine;
+    return LINE_NOT_VERSION;
 }
 
 VersionScan scanModernVersionOutput(const char *output, size_t length, char *version, size_t cap)
@@ -128,16 +129,16 @@ VersionScan scanModernVersionOutput(const char *output, size_t length, char *ver
         const char *lf = findCharN(output + start, length - start, '\n');
         size_t lineLength = lf ? (size_t)(lf - output) - start : length - start;
         LineVerdict verdict = readLine(output + start, lineLength, version, cap);
-        if (verdict == VersionLineFound)
-            return VersionFound;
-        if (verdict == VersionTooLong)
-            return VersionRejected;
+        if (verdict == LINE_VERSION_FOUND)
+            return VERSION_FOUND;
+        if (verdict == LINE_VERSION_TOO_LONG)
+            return VERSION_REJECTED;
         // A line still arriving may yet become the version line.
         if (!lf)
-            return VersionIncomplete;
+            return VERSION_INCOMPLETE;
         start += lineLength + 1;
     }
-    return VersionIncomplete;
+    return VERSION_INCOMPLETE;
 }
 
 bool runtimeListAdd(RuntimeList *list, const char *version, const char *home)

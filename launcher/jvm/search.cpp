@@ -23,7 +23,7 @@ static bool tryEnvironmentEntry(char *path, size_t cap, const char *name,
                                 const VersionBounds &bounds)
 {
     char home[PATH_CAPACITY];
-    DWORD length = readEnvironmentVariable(name, home, sizeof home);
+    size_t length = readEnvironmentVariable(name, home, sizeof home);
     if (length == 0 || length >= sizeof home)
         return false;
     return tryDirectoryEntry(path, cap, home, bounds);
@@ -54,9 +54,9 @@ static bool findJavaOnSearchPath(char *path, size_t cap)
         javaExeInFolder(path, cap, folder, strlen(folder)))
         return true;
 
-    DWORD size = readEnvironmentVariable("PATH", 0, 0);
+    size_t size = readEnvironmentVariable("PATH", 0, 0);
     char *list = size ? (char *)malloc(size) : 0;
-    DWORD length = list ? readEnvironmentVariable("PATH", list, size) : 0;
+    size_t length = list ? readEnvironmentVariable("PATH", list, size) : 0;
     bool found = false;
     if (length > 0 && length < size) {
         ListCursor cursor;
@@ -106,33 +106,33 @@ JvmSource findJvm(JvmLocation *location)
         SearchEntry parsed = readSearchEntry(entry, length);
         char operand[PATH_CAPACITY];
         copyTextN(operand, sizeof operand, parsed.operand, parsed.operandLength);
-        JvmSource found = NotFound;
+        JvmSource found = JVM_NOT_FOUND;
         switch (parsed.kind) {
         case SEARCH_ENTRY_HOME:
             if (tryDirectoryEntry(path, cap, operand, bounds))
-                found = Directory;
+                found = JVM_IN_DIRECTORY;
             break;
         case SEARCH_ENTRY_VARIABLE:
             if (tryEnvironmentEntry(path, cap, operand, bounds))
-                found = EnvironmentVariable;
+                found = JVM_FROM_VARIABLE;
             break;
         case SEARCH_ENTRY_SEARCH_PATH:
             if (trySearchPathEntry(path, cap, bounds))
-                found = OnSearchPath;
+                found = JVM_ON_SEARCH_PATH;
             break;
         case SEARCH_ENTRY_REGISTERED:
             // A registry find names no entry of its own: entryText stays.
             if (discoverRegisteredJvm(path, cap, bounds))
-                return Registry;
+                return JVM_REGISTERED;
             break;
         case SEARCH_ENTRY_INSTALLED:
             if (discoverInstalledJvm(path, cap, bounds))
-                return Registry;
+                return JVM_REGISTERED;
             break;
         case SEARCH_ENTRY_UNKNOWN:
             break;
         }
-        if (found != NotFound) {
+        if (found != JVM_NOT_FOUND) {
             copyText(location->entryText, sizeof location->entryText, operand);
             return found;
         }
@@ -140,7 +140,7 @@ JvmSource findJvm(JvmLocation *location)
 
     if (tryEnvironmentEntry(path, cap, fallbackVariable, bounds)) {
         copyText(location->entryText, sizeof location->entryText, fallbackVariable);
-        return EnvironmentVariable;
+        return JVM_FROM_VARIABLE;
     }
-    return NotFound;
+    return JVM_NOT_FOUND;
 }

@@ -1,3 +1,4 @@
+// The text version rules of Java 1.x: the version line, the bounds, the cache key.
 #include "jvm/version_rules.h"
 
 #include "base/text.h"
@@ -51,21 +52,21 @@ VersionScan scanVersionOutput(const char *output, size_t length, char *version, 
     size_t prefixLength = sizeof versionPrefix - 1;
     size_t compared = shorter(length, prefixLength);
     if (memcmp(output, versionPrefix, compared) != 0)
-        return VersionRejected;
+        return VERSION_REJECTED;
     if (length < prefixLength)
-        return VersionIncomplete;
+        return VERSION_INCOMPLETE;
     const char *text = output + prefixLength;
     const char *cr = findCharN(text, length - prefixLength, '\r');
     if (!cr)
-        return VersionIncomplete;
+        return VERSION_INCOMPLETE;
     // The character before the carriage return is the closing quote; a
     // carriage return right after the opening quote leaves no version.
     if (cr == text)
-        return VersionRejected;
+        return VERSION_REJECTED;
     size_t versionLength = (size_t)(cr - text) - 1;
     if (!copyTextN(version, cap, text, versionLength))
-        return VersionRejected;
-    return VersionFound;
+        return VERSION_REJECTED;
+    return VERSION_FOUND;
 }
 
 bool cacheKeyFor(const char *javaPath, char *out, size_t cap)

@@ -16,9 +16,9 @@ bool versionFamilyWithinBounds(const char *name, const char *minimum, const char
 int compareVersionNames(const char *a, const char *b);
 
 enum VersionScan {
-    VersionIncomplete, // read on
-    VersionFound,
-    VersionRejected, // the output can never yield a version
+    VERSION_INCOMPLETE, // read on
+    VERSION_FOUND,
+    VERSION_REJECTED, // the output can never yield a version
 };
 
 // Looks at the first length bytes of a version run's output. The first line

@@ -39,13 +39,13 @@ static bool appendArchives(ClasspathJoin *join, const char *directory, const cha
 static bool environmentValue(const char *name, char **value, Outcome *outcome)
 {
     *value = 0;
-    DWORD size = readEnvironmentVariable(name, 0, 0);
+    size_t size = readEnvironmentVariable(name, 0, 0);
     if (size == 0)
         return true;
     char *text = (char *)malloc(size);
     if (!text)
         return endWithInternalError(outcome, INTERNAL_OUT_OF_MEMORY);
-    DWORD length = readEnvironmentVariable(name, text, size);
+    size_t length = readEnvironmentVariable(name, text, size);
     if (length == 0 || length >= size)
         free(text);
     else

@@ -68,7 +68,7 @@ static bool appendOptionValue(TextBuilder *out, const char *name, size_t n, void
     char terminated[PATH_CAPACITY];
     if (!copyTextN(terminated, sizeof terminated, name, n))
         return false;
-    DWORD length = readEnvironmentVariable(terminated, value, sizeof value);
+    size_t length = readEnvironmentVariable(terminated, value, sizeof value);
     if (length == 0)
         return false;
     if (length >= sizeof value) {
@@ -83,15 +83,44 @@ static bool appendOptionValue(TextBuilder *out, const char *name, size_t n, void
 static InternalError optionsFileError(OptionsFileResult result)
 {
     switch (result) {
-    case OptionsFileTooLong:
+    case OPTIONS_FILE_TOO_LONG:
         return INTERNAL_OPTIONS_FILE_TOO_LONG;
-    case OptionsLineTooLong:
+    case OPTIONS_LINE_TOO_LONG:
         return INTERNAL_OPTIONS_LINE_TOO_LONG;
-    case OptionsQuote:
+    case OPTIONS_QUOTE:
         return INTERNAL_OPTIONS_QUOTE;
+    case OPTIONS_NOT_AN_OPTION:
+        return INTERNAL_OPTIONS_NOT_AN_OPTION;
+    case OPTIONS_CHOOSES_RUN:
+        return INTERNAL_OPTIONS_CHOOSE_RUN;
     default:
         return INTERNAL_OPTIONS_FILE_UNREADABLE;
     }
+}
+
+// A file marked as UTF-8 read by a launcher that is not: its text in the
+// active code page. False for bytes that are no UTF-8, and for a character
+// the code page lacks, which would otherwise reach Java as a question mark.
+static bool utf8ToCodePage(const char *text, size_t length, char *out, size_t cap,
+                           size_t *outLength)
+{
+    *outLength = 0;
+    if (length == 0)
+        return true;
+    static WCHAR wide[OPTIONS_FILE_LIMIT];
+    if (length > OPTIONS_FILE_LIMIT)
+        return false;
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, (int)length, wide,
+                                    OPTIONS_FILE_LIMIT);
+    if (units <= 0)
+        return false;
+    BOOL lacking = FALSE;
+    int bytes =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, units, out, (int)cap, 0, &lacking);
+    if (bytes <= 0 || lacking)
+        return false;
+    *outLength = (size_t)bytes;
+    return true;
 }
 
 // The options of item vmOptionsFile, one per line. A build may ship
@@ -100,6 +129,10 @@ static bool appendOptionsFileItem(TextBuilder *line, Outcome *outcome)
 {
     char name[PATH_CAPACITY], path[PATH_CAPACITY];
     if (readTextItem(ITEM_VM_OPTIONS_FILE, name, sizeof name) == 0)
+        return true;
+    // Under a folder that the code page cannot name, and that has no short
+    // name, no file can be found: as for a build shipped without one.
+    if (isRelativePath(name) && !executableDirectoryIsNamed())
         return true;
     resolvePath(path, sizeof path, name);
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0,
@@ -128,26 +161,37 @@ static bool appendOptionsFileItem(TextBuilder *line, Outcome *outcome)
     if (!readable)
         return endWithInternalError(outcome, INTERNAL_OPTIONS_FILE_UNREADABLE);
 
+    const char *options = text;
+    size_t optionsLength = length;
+    // A file longer than allowed is refused as it is.
+    static char converted[OPTIONS_FILE_LIMIT + 1];
+    if (startsWithByteOrderMark(text, length) && !textIsUtf8() && length <= OPTIONS_FILE_LIMIT) {
+        if (!utf8ToCodePage(text + BYTE_ORDER_MARK_LENGTH, length - BYTE_ORDER_MARK_LENGTH,
+                            converted, sizeof converted, &optionsLength))
+            return endWithInternalError(outcome, INTERNAL_OPTIONS_FILE_UNREADABLE);
+        options = converted;
+    }
     static char option[JAVA_COMMAND_LINE_CAPACITY];
-    OptionsFileResult result =
-        appendOptionsFile(line, text, length, appendOptionValue, 0, option, sizeof option);
-    if (result != OptionsAppended)
+    OptionsFileResult result = appendOptionsFile(line, options, optionsLength, appendOptionValue, 0,
+                                                 option, sizeof option);
+    if (result != OPTIONS_APPENDED)
         return endWithInternalError(outcome, optionsFileError(result));
     return true;
 }
 
 // The launcher's own path as the system names it: case kept, unlike the
-// resolved paths. One that does not fit is refused rather than cut, as part
-// of the line; a path the system does not give is a fault of its own.
+// resolved paths, and its short form where the code page lacks a character
+// of it. One that does not fit is refused rather than cut, as part of the
+// line; a path the system does not give is a fault of its own.
 static bool appendExePathProperty(TextBuilder *line, Outcome *outcome)
 {
     if (!readFlagItem(ITEM_EXE_PATH_PROPERTY))
         return true;
     char path[PATH_CAPACITY];
-    DWORD length = GetModuleFileNameA(0, path, sizeof path);
-    if (length == 0)
+    SelfPathResult read = readLauncherFilePath(path, sizeof path);
+    if (read == SELF_PATH_UNREADABLE)
         return endWithInternalError(outcome, INTERNAL_MODULE_NAME_UNREADABLE);
-    if (length >= sizeof path) {
+    if (read == SELF_PATH_TOO_LONG) {
         line->overflow = true;
         return true;
     }

@@ -1,3 +1,4 @@
+// The -J routing, the classpath join and the launcher's placeholders.
 #include "process/command_rules.h"
 
 #include <string.h>
@@ -89,12 +90,28 @@ bool archivePattern(char *out, size_t cap, const char *directory, const char *ex
     return !pattern.overflow;
 }
 
+// Variable names are read in any case, as the system reads them, so the
+// launcher's own names are too.
+static bool isName(const char *name, size_t length, const char *upper)
+{
+    if (length != strlen(upper))
+        return false;
+    for (size_t i = 0; i < length; i++) {
+        char c = name[i];
+        if (c >= 'a' && c <= 'z')
+            c = (char)(c - 'a' + 'A');
+        if (c != upper[i])
+            return false;
+    }
+    return true;
+}
+
 const char *launcherPlaceholderValue(const LauncherPlaceholders *values, const char *name,
                                      size_t length)
 {
-    if (length == 6 && strncmp(name, "EXEDIR", 6) == 0)
+    if (isName(name, length, "EXEDIR"))
         return values->folder;
-    if (length == 7 && strncmp(name, "EXEFILE", 7) == 0)
+    if (isName(name, length, "EXEFILE"))
         return values->file;
     return 0;
 }

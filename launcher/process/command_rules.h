@@ -34,8 +34,9 @@ void classpathAddList(ClasspathJoin *join, const char *list);
 bool archivePattern(char *out, size_t cap, const char *directory, const char *extension);
 
 // The launcher's own placeholders: %EXEDIR%, its folder without a trailing
-// backslash, and %EXEFILE%, its full path, both in their own case. They
-// win over environment variables of the same names.
+// backslash, and %EXEFILE%, its full path, both in their own case. Their
+// names are read in any case (%exedir%), as variable names are, and win over
+// environment variables of the same names.
 struct LauncherPlaceholders {
     const char *folder;
     const char *file;

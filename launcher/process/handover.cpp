@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "base/config.h"
+#include "base/config_text.h"
 #include "process/command_rules.h"
 #include "process/handover_rules.h"
 #include "process/process.h"
@@ -21,16 +22,19 @@ static const DWORD LOCK_TIMEOUT_MS = 5000;
 static const int LOCAL_APP_DATA = 0x001c;
 enum { SID_CAPACITY = 128, ACL_CAPACITY = 256, NAME_ATTEMPTS = 4 };
 
-// The arguments of a command line that fits, the working directory and the
-// magic, in the active code page; then as UTF-16 and as UTF-8, which takes
-// at most three bytes for each UTF-16 unit.
+// The arguments of any command line the system accepts (32,767 UTF-16
+// units), the working directory and the magic: as UTF-16 units; in the
+// active code page, at most three bytes a unit (UTF-8; a double-byte code
+// page takes two); and as UTF-8, at most three bytes a unit. Nothing that
+// reached the launcher is too long to hand over.
 enum {
-    RECORD_CAPACITY = JAVA_COMMAND_LINE_CAPACITY + PATH_CAPACITY + 64,
-    UTF8_RECORD_CAPACITY = 3 * RECORD_CAPACITY,
+    RECORD_UNITS = JAVA_COMMAND_LINE_CAPACITY + PATH_CAPACITY + 64,
+    MAX_BYTES_PER_UNIT = 3,
+    RECORD_CAPACITY = MAX_BYTES_PER_UNIT * RECORD_UNITS,
 };
 static char record[RECORD_CAPACITY];
-static WCHAR wideRecord[RECORD_CAPACITY];
-static char utf8Record[UTF8_RECORD_CAPACITY];
+static WCHAR wideRecord[RECORD_UNITS];
+static char utf8Record[RECORD_CAPACITY];
 
 struct UserSecurity {
     char sid[SID_CAPACITY];
@@ -271,9 +275,9 @@ static bool recordAsUtf8(const char *text, size_t length, size_t *utf8Length)
         *utf8Length = length;
         return true;
     }
-    int wide = MultiByteToWideChar(CP_ACP, 0, text, (int)length, wideRecord, RECORD_CAPACITY);
+    int wide = MultiByteToWideChar(CP_ACP, 0, text, (int)length, wideRecord, RECORD_UNITS);
     int bytes = wide > 0 ? WideCharToMultiByte(CP_UTF8, 0, wideRecord, wide, utf8Record,
-                                               UTF8_RECORD_CAPACITY, 0, 0)
+                                               RECORD_CAPACITY, 0, 0)
                          : 0;
     *utf8Length = bytes > 0 ? (size_t)bytes : 0;
     return bytes > 0;
@@ -303,12 +307,26 @@ static bool writeRecord(const char *folder, uint64_t stamp, const char *bytes, s
     return false;
 }
 
+// The system's own "A" command line is cut where the code page needs more
+// bytes than it keeps for it (32 KiB under Wine, 64 KiB on Windows), which
+// long arguments in UTF-8 pass; the whole one is made here from the UTF-16
+// line instead, in the same code page. Null when that fails.
+static const char *wholeArgumentTail()
+{
+    static char line[RECORD_CAPACITY];
+    int bytes = WideCharToMultiByte(CP_ACP, 0, GetCommandLineW(), -1, line, sizeof line, 0, 0);
+    return bytes > 0 ? argumentTailOf(line) : 0;
+}
+
 HandoverResult storeSecondStart(const char *folder, const char *argumentTail)
 {
+    const char *whole = wholeArgumentTail();
+    if (whole)
+        argumentTail = whole;
     const char *applicationPart = argumentTail;
     if (readFlagItem(ITEM_ALLOW_VM_PASSTHROUGH)) {
         // The VM runs already: what -J routes is checked and then dropped.
-        static char routed[JAVA_COMMAND_LINE_CAPACITY];
+        static char routed[RECORD_CAPACITY];
         TextBuilder scratch;
         builderInit(&scratch, routed, sizeof routed);
         if (!routeVmArguments(&scratch, argumentTail, &applicationPart))

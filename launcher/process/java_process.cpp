@@ -142,7 +142,7 @@ bool startJavaProcess(char *commandLine, bool shareStandardHandles, Outcome *out
     if (instance)
         CloseHandle(instance);
     if (started)
-        recordInstanceApplication(created.dwProcessId);
+        recordInstanceApplication(created.hProcess, created.dwProcessId);
     javaProcess.processHandle = created.hProcess;
     javaProcess.processId = created.dwProcessId;
     if (created.hThread)

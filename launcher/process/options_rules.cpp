@@ -1,3 +1,4 @@
+// The rules of the VM options file (item vmOptionsFile).
 #include "process/options_rules.h"
 
 #include <string.h>
@@ -52,26 +53,92 @@ static void appendQuoted(TextBuilder *line, const char *option, size_t n)
     builderAppendChar(line, '"');
 }
 
+// One line of the file: [first, last) its text without the line end;
+// *next where the following line starts. CR, LF and CR LF each end a line,
+// so a file saved with any of them reads the same.
+static void nextLine(const char *text, size_t length, size_t *next, size_t *first, size_t *last)
+{
+    size_t at = *next;
+    *first = at;
+    while (at < length && text[at] != '\r' && text[at] != '\n')
+        at++;
+    *last = at;
+    if (at < length && text[at] == '\r')
+        at++;
+    if (at < length && text[at] == '\n')
+        at++;
+    *next = at;
+}
+
+bool startsWithByteOrderMark(const char *text, size_t length)
+{
+    return length >= BYTE_ORDER_MARK_LENGTH &&
+           memcmp(text, byteOrderMark, BYTE_ORDER_MARK_LENGTH) == 0;
+}
+
+// A mark past the start is what a file pasted into another, or saved twice,
+// holds; its bytes would reach Java as part of an option.
+static bool holdsLaterByteOrderMark(const char *text, size_t length)
+{
+    for (size_t at = 1; at + BYTE_ORDER_MARK_LENGTH <= length; at++)
+        if (memcmp(text + at, byteOrderMark, BYTE_ORDER_MARK_LENGTH) == 0)
+            return true;
+    return false;
+}
+
 // The rules that hold for the whole file, checked before anything is
 // appended.
 static OptionsFileResult checkFile(const char *text, size_t length)
 {
     if (length > OPTIONS_FILE_LIMIT)
-        return OptionsFileTooLong;
-    if (memchr(text, 0, length))
-        return OptionsNotText;
-    size_t start = 0;
-    while (start < length) {
-        const char *newline = findCharN(text + start, length - start, '\n');
-        size_t end = newline ? (size_t)(newline - text) : length;
-        size_t lineLength = end - start;
-        if (lineLength > 0 && text[end - 1] == '\r')
-            lineLength--;
-        if (lineLength > OPTIONS_LINE_LIMIT)
-            return OptionsLineTooLong;
-        start = end + 1;
+        return OPTIONS_FILE_TOO_LONG;
+    if (memchr(text, 0, length) || holdsLaterByteOrderMark(text, length))
+        return OPTIONS_NOT_TEXT;
+    size_t next = 0;
+    while (next < length) {
+        size_t first, last;
+        nextLine(text, length, &next, &first, &last);
+        if (last - first > OPTIONS_LINE_LIMIT)
+            return OPTIONS_LINE_TOO_LONG;
     }
-    return OptionsAppended;
+    return OPTIONS_APPENDED;
+}
+
+// The options that choose the program: a name alone, or followed by = or
+// by a blank (a value written on the same line).
+static const char *const runChoosingNames[] = {"-jar",         "-cp", "-classpath",
+                                               "--class-path", "-m",  "--module"};
+// And those that are a prefix: the VM's own splash, and the properties
+// through which the launcher and its library talk.
+static const char *const runChoosingPrefixes[] = {"-splash:", "-Dstrix."};
+
+bool optionChoosesRun(const char *option, size_t n)
+{
+    for (const char *name : runChoosingNames) {
+        size_t length = strlen(name);
+        if (n >= length && memcmp(option, name, length) == 0 &&
+            (n == length || option[length] == '=' || isBlank(option[length])))
+            return true;
+    }
+    for (const char *prefix : runChoosingPrefixes) {
+        size_t length = strlen(prefix);
+        if (n >= length && memcmp(option, prefix, length) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The rules of one option, once replaced.
+static OptionsFileResult refusedOption(const char *option, size_t n)
+{
+    if (findCharN(option, n, '"'))
+        return OPTIONS_QUOTE;
+    // Anything else would reach the VM as its main class.
+    if (option[0] != '-')
+        return OPTIONS_NOT_AN_OPTION;
+    if (optionChoosesRun(option, n))
+        return OPTIONS_CHOOSES_RUN;
+    return OPTIONS_APPENDED;
 }
 
 OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t length,
@@ -79,18 +146,15 @@ OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t 
                                     size_t scratchCapacity)
 {
     OptionsFileResult checked = checkFile(text, length);
-    if (checked != OptionsAppended)
+    if (checked != OPTIONS_APPENDED)
         return checked;
-    size_t start = 0;
-    if (length >= 3 && memcmp(text, byteOrderMark, 3) == 0)
-        start = 3;
-    while (start < length) {
-        const char *newline = findCharN(text + start, length - start, '\n');
-        size_t end = newline ? (size_t)(newline - text) : length;
-        size_t first = start, last = end;
-        start = end + 1;
-        if (last > first && text[last - 1] == '\r')
-            last--;
+    size_t next = startsWithByteOrderMark(text, length) ? BYTE_ORDER_MARK_LENGTH : 0;
+    OptionsFileResult refused = OPTIONS_APPENDED;
+    size_t lineBefore = line->length;
+    bool overflowBefore = line->overflow;
+    while (next < length && refused == OPTIONS_APPENDED) {
+        size_t first, last;
+        nextLine(text, length, &next, &first, &last);
         while (first < last && isBlank(text[first]))
             first++;
         while (last > first && isBlank(text[last - 1]))
@@ -105,11 +169,12 @@ OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t 
             line->overflow = true;
             continue;
         }
-        if (findCharN(option.text, option.length, '"'))
-            return OptionsQuote;
         // A variable set to nothing leaves nothing to pass.
         if (option.length == 0)
             continue;
+        refused = refusedOption(option.text, option.length);
+        if (refused != OPTIONS_APPENDED)
+            break;
         builderAppendChar(line, ' ');
         if (findCharN(option.text, option.length, ' ') ||
             findCharN(option.text, option.length, '\t'))
@@ -117,5 +182,12 @@ OptionsFileResult appendOptionsFile(TextBuilder *line, const char *text, size_t 
         else
             builderAppendN(line, option.text, option.length);
     }
-    return OptionsAppended;
+    // A refused file leaves the line as it was.
+    if (refused != OPTIONS_APPENDED) {
+        line->length = lineBefore;
+        line->overflow = overflowBefore;
+        if (line->capacity > 0)
+            line->text[lineBefore] = 0;
+    }
+    return refused;
 }

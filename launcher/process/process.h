@@ -23,23 +23,30 @@ struct JavaStart {
 bool buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,
                           const JavaStart &start, const char *argumentTail, Outcome *outcome);
 
-// Item singleInstance. The other instance's processes, each by its id, 0
-// for one that no longer runs (or never was recorded).
+// Item singleInstance: one instance per executable (its long path, in any
+// case or spelling) and item text. The other instance's processes, each by
+// its id, 0 for one that no longer runs (or never was recorded).
 struct RunningInstance {
     DWORD launcherId;    // the launcher that started it, while it runs
     DWORD applicationId; // the Java process written in last
 };
 
-// True when another start under the same name still runs: its application,
-// or its launcher (still starting, or staying through a restart).
-// Otherwise (the item off, no record, or one whose processes have all
-// ended) this start holds the name from now on; false.
+// True when another start of this executable under the same item still
+// runs: a process its record names runs and is the very process recorded
+// (same id and creation time): its application, or its launcher (still
+// starting, or staying through a restart). Otherwise (the item off, no record, or one
+// whose processes have all ended or are other programs now) this start holds
+// the name from now on, and its launcher is recorded; false.
 bool findRunningInstance(RunningInstance *other);
 
 // Brings up other's application window (item singleInstanceWindow picks it),
 // else its launcher's window (splash or message). False when neither shows
 // a window.
 bool bringUpInstanceWindow(const RunningInstance *other);
+
+// Writes a new Java process into this start's record as the application
+// (each start of Java, a restart too); nothing when this start holds no name.
+void recordInstanceApplication(HANDLE process, DWORD processId);
 
 // True when the Java process was created. False, with the outcome, when the
 // working directory is missing, a log file cannot be made, or the process

@@ -14,5 +14,3 @@ bool appendClasspath(TextBuilder *line, Outcome *outcome);
 // A copy of the single-instance name's handle for the Java process to
 // inherit, or null when the item is off; the caller closes it.
 HANDLE inheritableInstanceHandle();
-// The Java process now holds the name: later starts bring its window up.
-void recordInstanceApplication(DWORD processId);

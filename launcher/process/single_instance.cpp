@@ -1,48 +1,171 @@
-// One application per name and user session. The name is a small named
-// memory block holding who has it; the Java process inherits a handle to it,
-// so the kernel keeps the name exactly as long as the application (or the
-// launcher starting it) lives, and frees it when either ends or crashes.
+// One application per executable, item text and user session. The name is a
+// small named memory block holding who has it: the launcher that started
+// (and may stay with) the application, and the application, each by its
+// process id and creation time. The Java process inherits a handle to the
+// block, so the kernel keeps it while the application (or anything that
+// inherited it in turn) lives. Since something else can keep the block
+// alive, or write it, a record counts only while a process it names runs and
+// is still the process that was recorded: an id taken over by another
+// program has another creation time.
 #include "base/config.h"
+#include "process/instance_rules.h"
 #include "process/process.h"
 #include "process/process_parts.h"
 
 #include <string.h>
 
-// The processes that hold the name: the launcher while it starts the
-// application, then the application.
-struct InstanceRecord {
-    DWORD launcherId;
-    DWORD applicationId;
+struct InstanceProcess {
+    DWORD id;
+    FILETIME created;
 };
+
+struct InstanceRecord {
+    DWORD layout; // RECORD_LAYOUT; anything else is no record of this build
+    InstanceProcess launcher;
+    InstanceProcess application;
+};
+
+// Marks the layout above; a block written by anything else (an older build,
+// another program) holds another value there and counts as empty.
+static const DWORD RECORD_LAYOUT = 0x53490002;
 
 static struct {
     HANDLE mapping; // not inheritable: only the Java process gets a copy
     InstanceRecord *record;
+    char lockName[PATH_CAPACITY];
 } singleInstance;
 
 static const char mappingPrefix[] = "Local\\strix.singleInstance.";
 static const char lockPrefix[] = "Local\\strix.singleInstanceLock.";
 // Two starts at the same moment take turns at the record for this long at
-// most; a launcher holds the lock only for a few calls.
+// most; a launcher holds the lock only for a few calls. A lock held longer
+// (by a program that took its name) is passed by.
 static const DWORD LOCK_TIMEOUT_MS = 5000;
 
-static bool objectName(char *out, size_t cap, const char *prefix, const char *name)
+// The hash of the item's text and the launcher's own path, long and lower
+// case, so that the same executable reached by its short name or in another
+// case is the same application. False when the item is off or the path
+// cannot be had.
+static bool instanceHash(uint64_t *hash)
 {
-    return copyText(out, cap, prefix) && appendText(out, cap, name);
+    const WCHAR *item = 0;
+    int itemUnits = LoadStringW(launcherInstance, ITEM_SINGLE_INSTANCE, (LPWSTR)&item, 0);
+    if (itemUnits <= 0 || !item)
+        return false;
+    WCHAR module[PATH_CAPACITY], canonical[PATH_CAPACITY];
+    DWORD length = GetModuleFileNameW(0, module, PATH_CAPACITY);
+    if (length == 0 || length >= PATH_CAPACITY)
+        return false;
+    length = GetLongPathNameW(module, canonical, PATH_CAPACITY);
+    if (length == 0 || length >= PATH_CAPACITY)
+        return false;
+    CharLowerBuffW(canonical, length);
+    *hash = instanceNameHash((const uint16_t *)item, (size_t)itemUnits, (const uint16_t *)canonical,
+                             length);
+    return true;
 }
 
-// A process that cannot be opened for lack of rights still runs (one
-// started elevated, for example).
-static bool processRuns(DWORD processId)
+static bool currentProcessEntry(HANDLE process, DWORD id, InstanceProcess *entry)
 {
-    if (processId == 0)
+    FILETIME exited, kernel, user;
+    entry->id = id;
+    if (GetProcessTimes(process, &entry->created, &exited, &kernel, &user))
+        return true;
+    entry->id = 0;
+    return false;
+}
+
+// A process that cannot be opened cannot be told from a stranger; a second
+// copy of the application is better than a start that ends for nothing.
+static bool entryRuns(const InstanceProcess &entry)
+{
+    if (entry.id == 0)
         return false;
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, entry.id);
     if (!process)
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+        return false;
+    FILETIME created, exited, kernel, user;
+    bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT &&
+                GetProcessTimes(process, &created, &exited, &kernel, &user) &&
+                CompareFileTime(&created, &entry.created) == 0;
     CloseHandle(process);
-    return running;
+    return runs;
+}
+
+static HANDLE takeLock(const char *name)
+{
+    HANDLE lock = CreateMutexA(0, FALSE, name);
+    if (!lock)
+        return 0;
+    DWORD waited = WaitForSingleObject(lock, LOCK_TIMEOUT_MS);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+        return lock;
+    CloseHandle(lock);
+    return 0;
+}
+
+static void releaseLock(HANDLE lock)
+{
+    if (!lock)
+        return;
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+}
+
+// Under the lock: another instance when the record names a process of it
+// that still runs; otherwise this start writes itself in.
+static bool otherInstanceOrClaim(InstanceRecord *record, RunningInstance *other)
+{
+    if (record->layout == RECORD_LAYOUT) {
+        other->launcherId = entryRuns(record->launcher) ? record->launcher.id : 0;
+        other->applicationId = entryRuns(record->application) ? record->application.id : 0;
+        if (other->launcherId || other->applicationId)
+            return true;
+    }
+    InstanceRecord claimed = {};
+    claimed.layout = RECORD_LAYOUT;
+    currentProcessEntry(GetCurrentProcess(), GetCurrentProcessId(), &claimed.launcher);
+    *record = claimed;
+    return false;
+}
+
+bool findRunningInstance(RunningInstance *other)
+{
+    other->launcherId = 0;
+    other->applicationId = 0;
+    char name[PATH_CAPACITY], mappingName[PATH_CAPACITY];
+    uint64_t hash;
+    if (readTextItem(ITEM_SINGLE_INSTANCE, name, sizeof name) == 0 || !instanceHash(&hash) ||
+        !instanceObjectName(mappingName, sizeof mappingName, mappingPrefix, hash) ||
+        !instanceObjectName(singleInstance.lockName, sizeof singleInstance.lockName, lockPrefix,
+                            hash))
+        return false;
+
+    // Without the objects the application starts as if it were alone: a
+    // second copy is better than none.
+    HANDLE lock = takeLock(singleInstance.lockName);
+    bool found = false;
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, 0, PAGE_READWRITE, 0,
+                                        sizeof(InstanceRecord), mappingName);
+    InstanceRecord *record = 0;
+    if (mapping)
+        record = (InstanceRecord *)MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0,
+                                                 sizeof(InstanceRecord));
+    if (record) {
+        found = otherInstanceOrClaim(record, other);
+        if (!found) {
+            singleInstance.mapping = mapping;
+            singleInstance.record = record;
+        }
+    }
+    releaseLock(lock);
+    if (!singleInstance.record) {
+        if (record)
+            UnmapViewOfFile(record);
+        if (mapping)
+            CloseHandle(mapping);
+    }
+    return found;
 }
 
 struct WindowSearch {
@@ -96,65 +219,6 @@ bool bringUpInstanceWindow(const RunningInstance *other)
     return bringUpWindowOf(other->applicationId, title) || bringUpWindowOf(other->launcherId, "");
 }
 
-// Decides under the lock whether another start holds the name, and takes
-// it when not. A launcher that stays (through a restart of its
-// application, between two Java processes) holds it too.
-static bool otherInstanceOrClaim(InstanceRecord *record, RunningInstance *other)
-{
-    other->applicationId = processRuns(record->applicationId) ? record->applicationId : 0;
-    other->launcherId = processRuns(record->launcherId) ? record->launcherId : 0;
-    if (other->applicationId || other->launcherId)
-        return true;
-    // New, or left by an application that has ended while something it
-    // started still holds the name.
-    record->launcherId = GetCurrentProcessId();
-    record->applicationId = 0;
-    return false;
-}
-
-bool findRunningInstance(RunningInstance *other)
-{
-    other->launcherId = 0;
-    other->applicationId = 0;
-    char name[PATH_CAPACITY], mappingName[PATH_CAPACITY], lockName[PATH_CAPACITY];
-    if (readTextItem(ITEM_SINGLE_INSTANCE, name, sizeof name) == 0 ||
-        !objectName(mappingName, sizeof mappingName, mappingPrefix, name) ||
-        !objectName(lockName, sizeof lockName, lockPrefix, name))
-        return false;
-
-    // Without the objects the application starts as if it were alone: a
-    // second copy is better than none.
-    HANDLE lock = CreateMutexA(0, FALSE, lockName);
-    if (!lock)
-        return false;
-    DWORD waited = WaitForSingleObject(lock, LOCK_TIMEOUT_MS);
-    bool locked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-    bool found = false;
-    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, 0, PAGE_READWRITE, 0,
-                                        sizeof(InstanceRecord), mappingName);
-    InstanceRecord *record = 0;
-    if (mapping)
-        record = (InstanceRecord *)MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0,
-                                                 sizeof(InstanceRecord));
-    if (record) {
-        found = otherInstanceOrClaim(record, other);
-        if (!found) {
-            singleInstance.mapping = mapping;
-            singleInstance.record = record;
-        }
-    }
-    if (locked)
-        ReleaseMutex(lock);
-    CloseHandle(lock);
-    if (!singleInstance.record) {
-        if (record)
-            UnmapViewOfFile(record);
-        if (mapping)
-            CloseHandle(mapping);
-    }
-    return found;
-}
-
 HANDLE inheritableInstanceHandle()
 {
     HANDLE inheritable = 0;
@@ -165,8 +229,15 @@ HANDLE inheritableInstanceHandle()
     return inheritable;
 }
 
-void recordInstanceApplication(DWORD processId)
+void recordInstanceApplication(HANDLE process, DWORD processId)
 {
-    if (singleInstance.record)
-        singleInstance.record->applicationId = processId;
+    if (!singleInstance.record)
+        return;
+    InstanceProcess entry;
+    currentProcessEntry(process, processId, &entry);
+    // Under the lock, so a start reading the record never sees the id of one
+    // process with the creation time of another.
+    HANDLE lock = takeLock(singleInstance.lockName);
+    singleInstance.record->application = entry;
+    releaseLock(lock);
 }

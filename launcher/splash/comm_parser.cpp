@@ -1,3 +1,4 @@
+// The parser of the communication file's messages.
 #include "splash/comm_parser.h"
 
 #include <string.h>

@@ -1,3 +1,4 @@
+// The splash window: its picture, its two lines of text and its painting.
 #include "splash/splash.h"
 
 #include "base/config.h"
@@ -22,10 +23,14 @@ static struct {
     HFONT statusFont, versionFont;
 } splashState;
 
+// Font sizes are given in points, a 72nd of an inch.
+static const int POINTS_PER_INCH = 72;
+
 static HFONT createItemFont(HDC dc, UINT sizeItem, UINT weightItem, UINT faceItem)
 {
     LOGFONTA font = {};
-    font.lfHeight = -MulDiv(readNumberItem(sizeItem), GetDeviceCaps(dc, LOGPIXELSY), 72);
+    font.lfHeight =
+        -MulDiv(readNumberItem(sizeItem), GetDeviceCaps(dc, LOGPIXELSY), POINTS_PER_INCH);
     font.lfWeight = readNumberItem(weightItem);
     font.lfCharSet = ANSI_CHARSET;
     font.lfPitchAndFamily = FF_SWISS;

@@ -2,6 +2,8 @@
 #include "splash/watch.h"
 
 #include "base/config.h"
+#include "base/config_text.h"
+#include "base/console_build.h"
 #include "base/text.h"
 #include "base/waiting.h"
 #include "files/tempfiles.h"
@@ -216,7 +218,14 @@ bool startStartupWatch(const char *commFilePath, Outcome *outcome)
     goOn(&startupWatch.outcome);
     claimCommFile(commFilePath);
     startupWatch.exitOnAppWindow = readFlagItem(ITEM_EXIT_ON_APP_WINDOW);
-    int timeout = readNumberItem(ITEM_SPLASH_TIMEOUT);
+    // A value the kit would refuse (1e3) is no time-out rather than its
+    // first digits; the console build has no splash to time out, and Java
+    // would go on writing to the console after the launcher had ended.
+    char timeoutText[PATH_CAPACITY];
+    readTextItem(ITEM_SPLASH_TIMEOUT, timeoutText, sizeof timeoutText);
+    int timeout = 0;
+    if (CONSOLE_BUILD || !parsePlainNumber(timeoutText, &timeout))
+        timeout = 0;
     if (timeout > MAX_SPLASH_TIMEOUT_SECONDS)
         timeout = MAX_SPLASH_TIMEOUT_SECONDS;
     startupWatch.timeoutMs = timeout > 0 ? (DWORD)timeout * 1000 : 0;

@@ -64,15 +64,15 @@ Scan expectedScan(const std::string &output, size_t cap, size_t *versionLength)
             if (stop != std::string::npos && line[stop] == '"') {
                 *versionLength = stop - text;
                 if (*versionLength >= cap)
-                    return {VersionRejected, ""};
-                return {VersionFound, line.substr(text, stop - text)};
+                    return {VERSION_REJECTED, ""};
+                return {VERSION_FOUND, line.substr(text, stop - text)};
             }
         }
         if (lf == std::string::npos)
             break;
         start = lf + 1;
     }
-    return {VersionIncomplete, ""};
+    return {VERSION_INCOMPLETE, ""};
 }
 
 void checkScan(const std::string &output, InputRandom &random)

@@ -57,27 +57,37 @@ std::string expand(const std::string &line)
     return out;
 }
 
+bool choosesRun(const std::string &option)
+{
+    for (const char *name : {"-jar", "-cp", "-classpath", "--class-path", "-m", "--module"}) {
+        const std::string n = name;
+        if (option == n || option.rfind(n + "=", 0) == 0 || option.rfind(n + " ", 0) == 0 ||
+            option.rfind(n + "\t", 0) == 0)
+            return true;
+    }
+    return option.rfind("-splash:", 0) == 0 || option.rfind("-Dstrix.", 0) == 0;
+}
+
 Expected readDirectly(const std::string &file)
 {
     if (file.size() > OPTIONS_FILE_LIMIT)
-        return {OptionsFileTooLong, ""};
-    if (file.find('\0') != std::string::npos)
-        return {OptionsNotText, ""};
+        return {OPTIONS_FILE_TOO_LONG, ""};
+    const std::string mark = "\xEF\xBB\xBF";
+    if (file.find('\0') != std::string::npos || file.find(mark, 1) != std::string::npos)
+        return {OPTIONS_NOT_TEXT, ""};
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < file.size()) {
-        size_t end = file.find('\n', start);
+        size_t end = file.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = file.size();
         std::string line = file.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         if (line.size() > OPTIONS_LINE_LIMIT)
-            return {OptionsLineTooLong, ""};
+            return {OPTIONS_LINE_TOO_LONG, ""};
         lines.push_back(line);
-        start = end + 1;
+        start = end + (file.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
-    if (!lines.empty() && lines[0].compare(0, 3, "\xEF\xBB\xBF") == 0)
+    if (!lines.empty() && lines[0].compare(0, 3, mark) == 0)
         lines[0].erase(0, 3);
     std::string out;
     for (std::string line : lines) {
@@ -87,9 +97,13 @@ Expected readDirectly(const std::string &file)
         line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
         std::string option = expand(line);
         if (option.find('"') != std::string::npos)
-            return {OptionsQuote, out};
+            return {OPTIONS_QUOTE, ""};
         if (option.empty())
             continue;
+        if (option[0] != '-')
+            return {OPTIONS_NOT_AN_OPTION, ""};
+        if (choosesRun(option))
+            return {OPTIONS_CHOOSES_RUN, ""};
         if (option.find_first_of(" \t") == std::string::npos) {
             out += " " + option;
             continue;
@@ -97,7 +111,7 @@ Expected readDirectly(const std::string &file)
         size_t trailing = option.size() - (option.find_last_not_of('\\') + 1);
         out += " \"" + option + std::string(trailing, '\\') + "\"";
     }
-    return {OptionsAppended, out};
+    return {OPTIONS_APPENDED, out};
 }
 
 void checkOptions(const uint8_t *data, size_t size)
@@ -121,9 +135,9 @@ void checkOptions(const uint8_t *data, size_t size)
         FUZZ_CHECK(result == expected.result);
         FUZZ_CHECK(line.terminated() && builder.length < capacity);
         const std::string got(line.get(), builder.length);
-        if (result != OptionsAppended && result != OptionsQuote)
+        if (result != OPTIONS_APPENDED)
             FUZZ_CHECK(got.empty());
-        if (result != OptionsAppended)
+        if (result != OPTIONS_APPENDED)
             continue;
         FUZZ_CHECK(got == expected.line.substr(0, capacity - 1));
         FUZZ_CHECK(builder.overflow == (expected.line.size() > capacity - 1));

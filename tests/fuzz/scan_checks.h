@@ -23,7 +23,7 @@ inline Scan scanWith(VersionScanner scanner, const std::string &output, size_t l
     HeapBuffer version(cap);
     Scan s;
     s.result = scanner(bytes.get(), length, version.get(), cap);
-    if (s.result == VersionFound) {
+    if (s.result == VERSION_FOUND) {
         FUZZ_CHECK(version.terminated());
         s.version = version.get();
     }
@@ -43,7 +43,7 @@ inline void checkGrowingOutput(VersionScanner scanner, const std::string &output
     bool settled = false;
     for (size_t n : lengths) {
         const Scan part = scanWith(scanner, output, n, cap);
-        if (part.result == VersionIncomplete) {
+        if (part.result == VERSION_INCOMPLETE) {
             FUZZ_CHECK(!settled);
             continue;
         }
@@ -54,8 +54,8 @@ inline void checkGrowingOutput(VersionScanner scanner, const std::string &output
 
     const size_t smallCap = 1 + random.below(24);
     const Scan small = scanWith(scanner, output, output.size(), smallCap);
-    if (whole.result == VersionFound && versionLength >= smallCap) {
-        FUZZ_CHECK(small.result == VersionRejected);
+    if (whole.result == VERSION_FOUND && versionLength >= smallCap) {
+        FUZZ_CHECK(small.result == VERSION_REJECTED);
     } else {
         FUZZ_CHECK(small.result == whole.result && small.version == whole.version);
     }

@@ -57,19 +57,19 @@ void checkScan(const std::string &output, InputRandom &random)
     const size_t shown = std::min(output.size(), versionPrefixLength);
     const size_t cr = output.find('\r', versionPrefixLength);
     if (output.compare(0, shown, versionPrefix, shown) != 0) {
-        expected = VersionRejected;
+        expected = VERSION_REJECTED;
     } else if (output.size() < versionPrefixLength || cr == std::string::npos) {
-        expected = VersionIncomplete;
+        expected = VERSION_INCOMPLETE;
     } else if (cr == versionPrefixLength) {
-        expected = VersionRejected;
+        expected = VERSION_REJECTED;
     } else {
         versionLength = cr - versionPrefixLength - 1;
         std::string between = output.substr(versionPrefixLength, versionLength);
         expectedVersion = between.substr(0, between.find('\0'));
-        expected = versionLength < cap ? VersionFound : VersionRejected;
+        expected = versionLength < cap ? VERSION_FOUND : VERSION_REJECTED;
     }
     FUZZ_CHECK(whole.result == expected);
-    FUZZ_CHECK(whole.version == (expected == VersionFound ? expectedVersion : ""));
+    FUZZ_CHECK(whole.version == (expected == VERSION_FOUND ? expectedVersion : ""));
 
     // The lengths around which the answer may settle.
     std::vector<size_t> lengths;

@@ -1,3 +1,4 @@
+// The communication file's messages, read whole or in any pieces; the splash's centring.
 #include "splash/comm_parser.h"
 #include "splash/splash_rules.h"
 

@@ -1,3 +1,4 @@
+// The -J routing, the classpath entries and join, the launcher's placeholders.
 #include "process/command_rules.h"
 
 #include "guarded_buffer.h"
@@ -244,6 +245,31 @@ TEST(ClasspathJoin, CutIsAnOverflowWithinTheBuffer)
     EXPECT_EQ(buffer.text(), "abc;d");
     EXPECT_TRUE(line.overflow);
     EXPECT_TRUE(buffer.guardIntact());
+}
+
+TEST(LauncherPlaceholders, NamesInAnyCase)
+{
+    const LauncherPlaceholders values = {"C:\\Apps", "C:\\Apps\\App.exe"};
+    struct Row {
+        const char *text;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"%EXEDIR%\\lib", "C:\\Apps\\lib"},
+        {"%exedir%\\lib", "C:\\Apps\\lib"},
+        {"%ExeDir%;%exefile%", "C:\\Apps;C:\\Apps\\App.exe"},
+        {"%EXEDIRX%", "%EXEDIRX%"},
+        {"%EXEDI%", "%EXEDI%"},
+        {"%HOME%", "%HOME%"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        char out[256];
+        TextBuilder line;
+        builderInit(&line, out, sizeof out);
+        appendWithLauncherPlaceholders(&line, row.text, &values);
+        EXPECT_STREQ(out, row.expected);
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// Numbers, colours and placeholders of item texts; the command line's tail.
 #include "base/config_text.h"
 #include "base/text.h"
 
@@ -43,6 +44,39 @@ TEST(ParseNumber, FollowsTheAtoiRuleAndSaturates)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(parseNumber(row.text), row.value);
+    }
+}
+
+TEST(ParsePlainNumber, OnlySignAndDigits)
+{
+    struct Row {
+        const char *text;
+        bool plain;
+        int value;
+    };
+    const std::vector<Row> rows = {
+        {"5", true, 5},
+        {"+5", true, 5},
+        {"-5", true, -5},
+        {"007", true, 7},
+        {"99999999999", true, INT_MAX},
+        {"1e3", false, 0},
+        {"5s", false, 0},
+        {"0x10", false, 0},
+        {" 5", false, 0},
+        {"5 ", false, 0},
+        {"1.5", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"+-5", false, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        int value = 0;
+        EXPECT_EQ(parsePlainNumber(row.text, &value), row.plain);
+        if (row.plain) {
+            EXPECT_EQ(value, row.value);
+        }
     }
 }
 

@@ -93,6 +93,7 @@ TEST(EndRulesTest, EveryOutcomeEndsAsPlanned)
         {OUTCOME_WORKING_DIRECTORY_MISSING, END_SHOW_MESSAGE, MSG_WORKING_DIRECTORY_MISSING,
          "%DIRECTORY_NAME%", 1},
         {OUTCOME_NOT_STARTED_IN_TIME, END_SHOW_MESSAGE, MSG_NOT_STARTED_IN_TIME, nullptr, 1},
+        {OUTCOME_ALREADY_RUNNING_UNSHOWN, END_SHOW_MESSAGE, MSG_ALREADY_RUNNING, "%APP_NAME%", 1},
         {OUTCOME_INTERNAL_ERROR, END_SHOW_MESSAGE, MSG_INTERNAL_ERROR, "%ERROR_CODE%", 1},
         {OUTCOME_ERROR_LOG, END_SHOW_ERROR_LOG, 0, nullptr, 1},
         {OUTCOME_STARTED, END_EXIT, 0, nullptr, 0},
@@ -165,10 +166,10 @@ TEST(EndRulesTest, RuntimeThatDidNotStartIsNamedByWhereItWasFound)
         JvmSource source;
         unsigned messageId;
     } cases[] = {
-        {OnSearchPath, MSG_PATH_JVM_DAMAGED},
-        {Directory, MSG_DIRECTORY_JVM_DAMAGED},
-        {EnvironmentVariable, MSG_ENV_JVM_BROKEN},
-        {Registry, MSG_JVM_NOT_STARTED},
+        {JVM_ON_SEARCH_PATH, MSG_PATH_JVM_DAMAGED},
+        {JVM_IN_DIRECTORY, MSG_DIRECTORY_JVM_DAMAGED},
+        {JVM_FROM_VARIABLE, MSG_ENV_JVM_BROKEN},
+        {JVM_REGISTERED, MSG_JVM_NOT_STARTED},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.source);

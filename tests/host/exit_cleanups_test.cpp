@@ -1,3 +1,4 @@
+// The registered clean-ups: each runs once, in order, at the ends it asked for.
 #include "base/exit_cleanups.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +41,8 @@ void filler()
 // The clean-ups are process-wide, so the whole story is one test.
 TEST(ExitCleanups, RunInOrderOnceEachAlsoWhenNested)
 {
-    ASSERT_TRUE(registerExitCleanup(beforeMessage, BEFORE_A_MESSAGE));
-    ASSERT_TRUE(registerExitCleanup(second, AT_EVERY_END));
+    ASSERT_TRUE(registerExitCleanup(beforeMessage, EXIT_CLEANUP_BEFORE_A_MESSAGE));
+    ASSERT_TRUE(registerExitCleanup(second, EXIT_CLEANUP_AT_EVERY_END));
     // The orderly end leaves out what only a message needs ...
     runExitCleanups(false);
     EXPECT_EQ(ran, "2");

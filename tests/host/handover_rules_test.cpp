@@ -1,3 +1,4 @@
+// The record of a second start, the names and stamps of its files, their folder.
 #include "process/handover_rules.h"
 
 #include "guarded_buffer.h"

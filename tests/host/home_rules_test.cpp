@@ -1,3 +1,4 @@
+// What a runtime's files tell without running it: its architecture, its release file.
 #include "jvm/home_rules.h"
 
 #include "guarded_buffer.h"

@@ -1,3 +1,4 @@
+// The numeric version rules: the lenient version line, the bounds, the runtime list.
 #include "jvm/modern_versions.h"
 
 #include "guarded_buffer.h"
@@ -64,31 +65,31 @@ TEST(ScanModernVersionOutput, LinesAndLimits)
     };
     const std::vector<Row> rows = {
         {"two lines ahead", "NOTE: a\nPicked up _JAVA_OPTIONS: -Dx=\"y\"\nopenjdk version \"17\"\n",
-         64, VersionFound, "17"},
-        {"vendor word", "semeru version \"11.0.2\"\n", 64, VersionFound, "11.0.2"},
-        {"no line end yet", "java version \"17\"", 64, VersionFound, "17"},
-        {"no closing quote yet", "java version \"17", 64, VersionIncomplete, nullptr},
-        {"no version line", "Error: could not create the VM\r\n", 64, VersionIncomplete, nullptr},
-        {"nothing", "", 64, VersionIncomplete, nullptr},
-        {"word missing", " version \"17\"\n", 64, VersionIncomplete, nullptr},
-        {"two words", "Picked up version \"17\"\n", 64, VersionIncomplete, nullptr},
-        {"tab before version", "java\tversion \"17\"\n", 64, VersionIncomplete, nullptr},
+         64, VERSION_FOUND, "17"},
+        {"vendor word", "semeru version \"11.0.2\"\n", 64, VERSION_FOUND, "11.0.2"},
+        {"no line end yet", "java version \"17\"", 64, VERSION_FOUND, "17"},
+        {"no closing quote yet", "java version \"17", 64, VERSION_INCOMPLETE, nullptr},
+        {"no version line", "Error: could not create the VM\r\n", 64, VERSION_INCOMPLETE, nullptr},
+        {"nothing", "", 64, VERSION_INCOMPLETE, nullptr},
+        {"word missing", " version \"17\"\n", 64, VERSION_INCOMPLETE, nullptr},
+        {"two words", "Picked up version \"17\"\n", 64, VERSION_INCOMPLETE, nullptr},
+        {"tab before version", "java\tversion \"17\"\n", 64, VERSION_INCOMPLETE, nullptr},
         {"line ends inside the quotes, next line taken", "java version \"17\njava version \"18\"\n",
-         64, VersionFound, "18"},
-        {"carriage return inside the quotes", "java version \"1\r7\"\n", 64, VersionIncomplete,
+         64, VERSION_FOUND, "18"},
+        {"carriage return inside the quotes", "java version \"1\r7\"\n", 64, VERSION_INCOMPLETE,
          nullptr},
         {"zero byte inside the quotes", std::string("java version \"1\0\"\n", 18), 64,
-         VersionIncomplete, nullptr},
-        {"empty version", "java version \"\"\n", 64, VersionFound, ""},
-        {"exact fit", "java version \"17.0.3\"\n", 7, VersionFound, "17.0.3"},
-        {"one byte over", "java version \"17.0.3\"\n", 6, VersionRejected, nullptr},
+         VERSION_INCOMPLETE, nullptr},
+        {"empty version", "java version \"\"\n", 64, VERSION_FOUND, ""},
+        {"exact fit", "java version \"17.0.3\"\n", 7, VERSION_FOUND, "17.0.3"},
+        {"one byte over", "java version \"17.0.3\"\n", 6, VERSION_REJECTED, nullptr},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         std::string version;
         VersionScan result = scan(row.output, row.cap, &version);
         EXPECT_STREQ(scanName(result), scanName(row.scan));
-        if (row.scan == VersionFound && result == VersionFound) {
+        if (row.scan == VERSION_FOUND && result == VERSION_FOUND) {
             EXPECT_EQ(version, row.version);
         }
     }

@@ -1,8 +1,11 @@
+// The VM options file: its lines, its variables and its refusals.
 #include "process/options_rules.h"
 
 #include "guarded_buffer.h"
 
 #include <gtest/gtest.h>
+
+#include <string.h>
 
 #include <map>
 #include <string>
@@ -62,8 +65,13 @@ TEST(AppendOptionsFile, LinesBecomeOptions)
         {"comments", "# heap\n-Xmx1g\n  # indented\n#-Dno=1\n", "java -Xmx1g"},
         {"a # inside stays", "-Dx=a#b\n", "java -Dx=a#b"},
         {"a byte-order mark is skipped", "\xEF\xBB\xBF-Dx=1\n", "java -Dx=1"},
-        {"a mark elsewhere stays", "-Dx=1\n\xEF\xBB\xBF-Dy\n", "java -Dx=1 \xEF\xBB\xBF-Dy"},
-        {"a lone CR inside stays", "-Dx=a\rb\n", "java -Dx=a\rb"},
+        {"CR lines", "-Xmx1g\r-Da=b\r", "java -Xmx1g -Da=b"},
+        {"all three line ends at once", "-Da\r-Db\n-Dc\r\n\r\n-Dd", "java -Da -Db -Dc -Dd"},
+        {"LF CR is two ends", "-Da\n\r-Db", "java -Da -Db"},
+        {"a # after an option is part of it", "-Xmx1g # more memory\n",
+         "java \"-Xmx1g # more memory\""},
+        {"the VM's own options pass", "-Xmx1g\n-Dstrixy=1\n-Dx=-jar\n-mx64m\n--module-path=m\n",
+         "java -Xmx1g -Dstrixy=1 -Dx=-jar -mx64m --module-path=m"},
         {"a variable", "-Xmx%HEAP%\n", "java -Xmx512m"},
         {"two variables", "-D%HEAP%=%HEAP%\n", "java -D512m=512m"},
         {"unset stays as written", "-Dx=%NOPE%\n", "java -Dx=%NOPE%"},
@@ -79,12 +87,11 @@ TEST(AppendOptionsFile, LinesBecomeOptions)
          "java \"-Dd=C:\\data\\x y\\\\\""},
         {"unquoted backslashes stay single", "-Dd=%DIR%\n", "java -Dd=C:\\data\\"},
         {"a variable set to nothing passes nothing", "%EMPTY%\n-Dx=1\n", "java -Dx=1"},
-        {"blanks from a variable are not trimmed", "%EMPTY% -Dx\n", "java \" -Dx\""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Appended got = appendFile(row.file);
-        EXPECT_EQ(got.result, OptionsAppended);
+        EXPECT_EQ(got.result, OPTIONS_APPENDED);
         EXPECT_EQ(got.line, row.line);
         EXPECT_FALSE(got.overflow);
     }
@@ -92,34 +99,93 @@ TEST(AppendOptionsFile, LinesBecomeOptions)
 
 TEST(AppendOptionsFile, RefusedFilesAppendNothing)
 {
-    const std::string longestLine(OPTIONS_LINE_LIMIT, 'x');
+    const std::string longestLine = "-" + std::string(OPTIONS_LINE_LIMIT - 1, 'x');
     struct Row {
         const char *name;
         std::string file;
         OptionsFileResult result;
     };
     const std::vector<Row> rows = {
-        {"a quote", "-Dx=1\n-Dy=\"a b\"\n", OptionsQuote},
-        {"a quote from a variable", "-Dx=%QUOTED%\n", OptionsQuote},
-        {"a quote in a comment is no option", "# say \"hi\"\n", OptionsAppended},
-        {"longest line", longestLine + "\n", OptionsAppended},
-        {"longest line with CR LF", longestLine + "\r\n", OptionsAppended},
-        {"longest line, last", longestLine, OptionsAppended},
-        {"one character more", longestLine + "x\n", OptionsLineTooLong},
-        {"one more, a comment", "#" + longestLine + "\n", OptionsLineTooLong},
-        {"one more, blanks", longestLine + " \r\n", OptionsLineTooLong},
-        {"a CR not before LF counts", longestLine + "\r", OptionsAppended},
-        {"a zero byte", std::string("-Dx=1\n-D\0y\n", 11), OptionsNotText},
-        {"UTF-16", std::string("-\0X\0\n\0", 6), OptionsNotText},
+        {"a quote", "-Dx=1\n-Dy=\"a b\"\n", OPTIONS_QUOTE},
+        {"a quote from a variable", "-Dx=%QUOTED%\n", OPTIONS_QUOTE},
+        {"a quote in a comment is no option", "# say \"hi\"\n", OPTIONS_APPENDED},
+        {"longest line", longestLine + "\n", OPTIONS_APPENDED},
+        {"longest line with CR LF", longestLine + "\r\n", OPTIONS_APPENDED},
+        {"longest line, last", longestLine, OPTIONS_APPENDED},
+        {"one character more", longestLine + "x\n", OPTIONS_LINE_TOO_LONG},
+        {"one more, a comment", "#" + longestLine + "\n", OPTIONS_LINE_TOO_LONG},
+        {"one more, blanks", longestLine + " \r\n", OPTIONS_LINE_TOO_LONG},
+        {"longest line with CR", longestLine + "\r", OPTIONS_APPENDED},
+        {"two longest lines split by a CR", longestLine + "\r" + longestLine, OPTIONS_APPENDED},
+        {"one more, CR", longestLine + "x\r-Dy", OPTIONS_LINE_TOO_LONG},
+        {"a zero byte", std::string("-Dx=1\n-D\0y\n", 11), OPTIONS_NOT_TEXT},
+        {"UTF-16", std::string("-\0X\0\n\0", 6), OPTIONS_NOT_TEXT},
+        {"a mark on a later line", "-Dx=1\n\xEF\xBB\xBF-Dy\n", OPTIONS_NOT_TEXT},
+        {"a second mark", "\xEF\xBB\xBF\xEF\xBB\xBF-Xmx1g\n", OPTIONS_NOT_TEXT},
+        {"a mark inside a comment", "# \xEF\xBB\xBF\n", OPTIONS_NOT_TEXT},
+        {"a lone CR ends the line", "-Dx=a\rb\n", OPTIONS_NOT_AN_OPTION},
+        {"no dash", "Xmx2g\n", OPTIONS_NOT_AN_OPTION},
+        {"no dash after a good line", "-Xmx1g\nXmx2g\n", OPTIONS_NOT_AN_OPTION},
+        {"no dash once replaced", "%HEAP%\n", OPTIONS_NOT_AN_OPTION},
+        {"blanks from a variable are not trimmed", "%EMPTY% -Dx\n", OPTIONS_NOT_AN_OPTION},
+        {"an argument file", "@more.txt\n", OPTIONS_NOT_AN_OPTION},
+        {"a class name", "com.example.Evil\n", OPTIONS_NOT_AN_OPTION},
+        {"a value on a line of its own", "-jar\nevil.jar\n", OPTIONS_CHOOSES_RUN},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Appended got = appendFile(row.file);
         EXPECT_EQ(got.result, row.result);
-        if (row.result != OptionsAppended && row.result != OptionsQuote) {
+        if (row.result != OPTIONS_APPENDED) {
             EXPECT_EQ(got.line, "java");
         }
     }
+}
+
+// What would run another program than the build's, whatever the spelling
+// the VM takes for it; and what the VM takes as other options stays.
+TEST(OptionChoosesRun, TheOptionsThatPickTheProgram)
+{
+    const char *const chosen[] = {
+        "-jar",
+        "-jar evil.jar",
+        "-cp",
+        "-cp\tx",
+        "-classpath",
+        "--class-path",
+        "--class-path=x.jar",
+        "-m",
+        "-m app/Main",
+        "--module",
+        "--module=app/Main",
+        "-splash:",
+        "-splash:evil.png",
+        "-Dstrix.commFile=x",
+        "-Dstrix.",
+    };
+    for (const char *option : chosen) {
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(optionChoosesRun(option, strlen(option)));
+        Appended got = appendFile(std::string(option) + "\n");
+        EXPECT_EQ(got.result, OPTIONS_CHOOSES_RUN);
+    }
+    const char *const others[] = {
+        "-jarx",   "-cpu",          "-classpath2",     "--class-paths",
+        "-mx64m",  "--module-path", "--module-path=m", "-splash",
+        "-Dstrix", "-DSTRIX.x=1",   "-Dstrixy.a=1",    "-Dx=-jar",
+    };
+    for (const char *option : others) {
+        SCOPED_TRACE(option);
+        EXPECT_FALSE(optionChoosesRun(option, strlen(option)));
+    }
+}
+
+TEST(AppendOptionsFile, ByteOrderMarkAtTheStartOnly)
+{
+    EXPECT_TRUE(startsWithByteOrderMark("\xEF\xBB\xBF", 3));
+    EXPECT_TRUE(startsWithByteOrderMark("\xEF\xBB\xBF-X", 5));
+    EXPECT_FALSE(startsWithByteOrderMark("\xEF\xBB", 2));
+    EXPECT_FALSE(startsWithByteOrderMark("-X\xEF\xBB\xBF", 5));
 }
 
 TEST(AppendOptionsFile, FileLimitExactFitAndOneByteOver)
@@ -130,10 +196,10 @@ TEST(AppendOptionsFile, FileLimitExactFitAndOneByteOver)
     file.resize(OPTIONS_FILE_LIMIT);
     file.back() = '\n';
     Appended fits = appendFile(file, 32768);
-    EXPECT_EQ(fits.result, OptionsAppended);
+    EXPECT_EQ(fits.result, OPTIONS_APPENDED);
     EXPECT_FALSE(fits.overflow);
     Appended over = appendFile(file + "x", 32768);
-    EXPECT_EQ(over.result, OptionsFileTooLong);
+    EXPECT_EQ(over.result, OPTIONS_FILE_TOO_LONG);
     EXPECT_EQ(over.line, "java");
 }
 
@@ -149,7 +215,7 @@ TEST(AppendOptionsFile, SmallLineIsCutNeverOverrun)
         builderInit(&line, buffer.data(), cap);
         EXPECT_EQ(appendOptionsFile(&line, file.data(), file.size(), lookUp, nullptr,
                                     scratch.data(), scratch.size()),
-                  OptionsAppended);
+                  OPTIONS_APPENDED);
         EXPECT_EQ(buffer.text(), full.substr(0, cap - 1));
         EXPECT_EQ(line.overflow, full.size() > cap - 1);
         EXPECT_TRUE(buffer.guardIntact());
@@ -162,7 +228,7 @@ TEST(AppendOptionsFile, OptionBeyondTheScratchOverflowsTheLine)
     for (size_t scratch : {20u, 21u}) {
         SCOPED_TRACE(scratch);
         Appended got = appendFile("-Dh=%HOME%\n-Dx=1\n", 4096, scratch);
-        EXPECT_EQ(got.result, OptionsAppended);
+        EXPECT_EQ(got.result, OPTIONS_APPENDED);
         EXPECT_EQ(got.overflow, scratch == 20);
         EXPECT_EQ(got.line.find("-Dx=1") != std::string::npos, true);
     }

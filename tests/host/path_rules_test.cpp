@@ -1,3 +1,4 @@
+// Path text rules: which paths are relative, the program name, the folder part.
 #include "files/path_rules.h"
 
 #include "guarded_buffer.h"
@@ -97,6 +98,26 @@ TEST(DirectoryPartLength, EndsAtTheLastBackslash)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
         EXPECT_EQ(directoryPartLength(row.path), row.length);
+    }
+}
+
+// The folder outside the code page: its short name where the volume makes
+// them, else the text with question marks, which names nothing (Wine always
+// makes short names, so only this test reaches that branch).
+TEST(ChooseAnsiPath, LongThenShortThenNothing)
+{
+    struct Row {
+        bool longFits, shortExists, shortFits;
+        AnsiPathChoice choice;
+    };
+    const Row rows[] = {
+        {true, false, false, ANSI_PATH_LONG},    {true, true, true, ANSI_PATH_LONG},
+        {false, true, true, ANSI_PATH_SHORT},    {false, false, false, ANSI_PATH_UNNAMED},
+        {false, true, false, ANSI_PATH_UNNAMED},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.longFits << row.shortExists << row.shortFits);
+        EXPECT_EQ(chooseAnsiPath(row.longFits, row.shortExists, row.shortFits), row.choice);
     }
 }
 

@@ -1,3 +1,4 @@
+// Which exit codes ask for a restart, and the guard against restarting for ever.
 #include "frame/restart_rules.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The bounded text helpers: exact fit, one byte over, guard bytes untouched.
 #include "base/item_grammar.h"
 #include "base/text.h"
 

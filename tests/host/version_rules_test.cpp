@@ -1,3 +1,4 @@
+// The text version rules: the version line, the bounds, the cache key.
 #include "base/text.h"
 #include "jvm/version_rules.h"
 
@@ -114,30 +115,30 @@ TEST(ScanVersionOutput, ReadsTheFirstLine)
         const char *version; // checked when found
     };
     const std::vector<Row> rows = {
-        {"CR LF", "java version \"1.4.1_02\"\r\n", 64, VersionFound, "1.4.1_02"},
-        {"more lines", "java version \"1.5.0\"\r\nmore output\r\n", 64, VersionFound, "1.5.0"},
-        {"LF only", "java version \"1.4.1_02\"\n", 64, VersionIncomplete, nullptr},
-        {"LF only, more lines", "java version \"1.4.1_02\"\nmore\nlines\n", 64, VersionIncomplete,
+        {"CR LF", "java version \"1.4.1_02\"\r\n", 64, VERSION_FOUND, "1.4.1_02"},
+        {"more lines", "java version \"1.5.0\"\r\nmore output\r\n", 64, VERSION_FOUND, "1.5.0"},
+        {"LF only", "java version \"1.4.1_02\"\n", 64, VERSION_INCOMPLETE, nullptr},
+        {"LF only, more lines", "java version \"1.4.1_02\"\nmore\nlines\n", 64, VERSION_INCOMPLETE,
          nullptr},
-        {"text ahead", "Warning: odd setting\njava version \"1.4.1_02\"\r\n", 64, VersionRejected,
+        {"text ahead", "Warning: odd setting\njava version \"1.4.1_02\"\r\n", 64, VERSION_REJECTED,
          nullptr},
-        {"other first word", "openjdk version \"11\"\r\n", 64, VersionRejected, nullptr},
-        {"capital J", "Java version \"1.4\"\r\n", 64, VersionRejected, nullptr},
-        {"partial prefix", "java ver", 64, VersionIncomplete, nullptr},
-        {"partial prefix, wrong byte", "java vex", 64, VersionRejected, nullptr},
-        {"nothing yet", "", 64, VersionIncomplete, nullptr},
-        {"prefix only", "java version \"", 64, VersionIncomplete, nullptr},
-        {"CR after the opening quote", "java version \"\r\n", 64, VersionRejected, nullptr},
-        {"empty version", "java version \"\"\r\n", 64, VersionFound, ""},
-        {"exact fit", "java version \"1.4.1_02\"\r\n", 9, VersionFound, "1.4.1_02"},
-        {"one byte over", "java version \"1.4.1_02\"\r\n", 8, VersionRejected, nullptr},
+        {"other first word", "openjdk version \"11\"\r\n", 64, VERSION_REJECTED, nullptr},
+        {"capital J", "Java version \"1.4\"\r\n", 64, VERSION_REJECTED, nullptr},
+        {"partial prefix", "java ver", 64, VERSION_INCOMPLETE, nullptr},
+        {"partial prefix, wrong byte", "java vex", 64, VERSION_REJECTED, nullptr},
+        {"nothing yet", "", 64, VERSION_INCOMPLETE, nullptr},
+        {"prefix only", "java version \"", 64, VERSION_INCOMPLETE, nullptr},
+        {"CR after the opening quote", "java version \"\r\n", 64, VERSION_REJECTED, nullptr},
+        {"empty version", "java version \"\"\r\n", 64, VERSION_FOUND, ""},
+        {"exact fit", "java version \"1.4.1_02\"\r\n", 9, VERSION_FOUND, "1.4.1_02"},
+        {"one byte over", "java version \"1.4.1_02\"\r\n", 8, VERSION_REJECTED, nullptr},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         std::string version;
         VersionScan result = scan(row.output, row.cap, &version);
         EXPECT_STREQ(scanName(result), scanName(row.scan));
-        if (row.scan == VersionFound && result == VersionFound) {
+        if (row.scan == VERSION_FOUND && result == VERSION_FOUND) {
             EXPECT_EQ(version, row.version);
         }
     }

@@ -19,11 +19,11 @@ typedef VersionScan (*VersionScanner)(const char *output, size_t length, char *v
 inline const char *scanName(VersionScan scan)
 {
     switch (scan) {
-    case VersionIncomplete:
+    case VERSION_INCOMPLETE:
         return "Incomplete";
-    case VersionFound:
+    case VERSION_FOUND:
         return "Found";
-    case VersionRejected:
+    case VERSION_REJECTED:
         return "Rejected";
     }
     return "?";
@@ -38,7 +38,7 @@ inline VersionScan scanWith(VersionScanner scanner, const std::string &bytes, si
     GuardedBuffer out(cap);
     VersionScan result = scanner(output.get(), bytes.size(), out.data(), cap);
     EXPECT_TRUE(out.guardIntact());
-    if (result == VersionFound) {
+    if (result == VERSION_FOUND) {
         EXPECT_TRUE(out.terminated());
         *version = out.text();
     }

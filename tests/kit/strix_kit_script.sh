@@ -127,6 +127,29 @@ run "old JAVA_HOME" 1 "strix-kit: $old/bin/java is Java 1.8.0_292; strix-kit nee
 khome="$work/nothing here"
 run "JAVA_HOME without java" 1 "strix-kit: JAVA_HOME is $work/nothing here, which holds no bin/java: point it at Java 11 or later, or unset it" build x.ini
 
+# A release file in the home names the version without a start of Java, also
+# for a java on the PATH that is a link into its home; one that names none
+# leaves it to `java -version`.
+liar=$work/jdk-release
+fake_java "$liar" 'java version "1.8.0_292"'
+for case in 'JAVA_VERSION="17.0.2"|0|' 'IMPLEMENTOR="x"|1|strix-kit: * is Java 1.8.0_292; *' \
+    'JAVA_VERSION="1.8.0_292"|1|strix-kit: * is Java 1.8.0_292; *'; do
+    release=${case%%|*} rest=${case#*|}
+    code=${rest%%|*} err=${rest#*|}
+    printf 'IMPLEMENTOR="Someone"\n%s\n' "$release" >"$liar/release"
+    kpath=$tools khome=$liar
+    run "release file $release, JAVA_HOME" "$code" "$err" build x.ini
+    rm -f "$liar/args"
+    mkdir -p "$work/links"
+    ln -sf "$liar/bin/java" "$work/links/java"
+    kpath=$work/links:$tools khome=
+    run "release file $release, a link on the path" "$code" "$err" build x.ini
+    [ "$code" = 0 ] && expect_args "release file $release, a link on the path" "$liar" build x.ini
+done
+fake_java "$work/silent" ''
+kpath=$tools khome=$work/silent
+run "java that says nothing" 1 "strix-kit: * gives no Java version (it said: nothing); strix-kit needs Java 11 or later" build x.ini
+
 # Arguments pass unchanged: blanks, non-ASCII, empty, quotes, globs, options.
 khome=$new
 run "arguments" 0 "" build "$work/a folder/My App.ini" -o "Gästebuch 港口.exe" "" \

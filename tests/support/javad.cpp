@@ -9,6 +9,7 @@
 // console window, which would count as a window of the Java process.
 #include <windows.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include "javad_handover.h"
@@ -373,11 +374,46 @@ static void hangForever()
     }
 }
 
+// The command line of a child started by the step "spawn": it only waits.
+static const char childMarker[] = " --javad-child";
+
+// Starts a copy of this program that inherits every inheritable handle and
+// waits for ever, as a child started through Java's own process API does.
+static void spawnInheritingChild()
+{
+    WCHAR self[PATH_CAP], line[PATH_CAP + 32];
+    DWORD n = GetModuleFileNameW(NULL, self, PATH_CAP);
+    if (n == 0 || n >= PATH_CAP)
+        return;
+    int written = wsprintfW(line, L"\"%s\"%S", self, childMarker);
+    if (written <= 0)
+        return;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION created = {};
+    if (CreateProcessW(NULL, line, NULL, NULL, TRUE, 0, NULL, NULL, &startup, &created)) {
+        CloseHandle(created.hThread);
+        CloseHandle(created.hProcess);
+    }
+}
+
 static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_DESTROY && hwnd == script.window)
         script.window = NULL;
     return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// Marks "seen <class>" when a visible top-level window of that class
+// exists (the launcher's splash, say), else "unseen <class>".
+static void markWindowOfClass(const char *className)
+{
+    HWND window = FindWindowA(className, NULL);
+    char text[PATH_CAP];
+    int n = snprintf(text, sizeof text, "%s %s",
+                     window && IsWindowVisible(window) ? "seen" : "unseen", className);
+    if (n > 0 && (size_t)n < sizeof text)
+        appendMark(text, (size_t)n);
 }
 
 // marked: a mark "shown" right after the window became visible, for
@@ -547,8 +583,12 @@ static void runStep(char *step)
         hangForever();
     else if (strcmp(step, "delete_comm") == 0)
         deleteComm();
+    else if (strcmp(step, "look_for_window") == 0)
+        markWindowOfClass(arg);
     else if (strcmp(step, "mark") == 0)
         appendMark(arg, argLength);
+    else if (strcmp(step, "spawn") == 0)
+        spawnInheritingChild();
     else if (strcmp(step, "msgbox") == 0)
         MessageBoxA(NULL, arg, "javad", MB_OK);
     else if (strcmp(step, "listen") == 0 && script.commandLine)
@@ -586,8 +626,11 @@ static void answerVersion()
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    readConfig();
     const char *cmd = GetCommandLineA();
+    // A child of "spawn" logs nothing and plays no script.
+    if (strstr(cmd, childMarker))
+        Sleep(INFINITE);
+    readConfig();
     bool versionRun = isVersionRun(cmd);
     appendLogLine(versionRun);
     if (versionRun)

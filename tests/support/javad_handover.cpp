@@ -1,3 +1,4 @@
+// The Java double's listener for second starts and its restart requests.
 #include "javad_handover.h"
 
 #include <windows.h>

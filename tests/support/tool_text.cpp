@@ -1,3 +1,4 @@
+// The byte-exact text helpers of tool_text.h.
 #include "tool_text.h"
 
 #include <string.h>

@@ -1,3 +1,4 @@
+// The Win32 helpers of tool_win.h.
 #include "tool_win.h"
 
 void *allocBytes(size_t n)

@@ -6,6 +6,7 @@ helpers. Test modules share nothing else: what two of them need lives here
 
 import glob
 import re
+import subprocess
 import threading
 import time
 import unittest
@@ -88,6 +89,23 @@ def launcher_end(result):
 def temp_files():
     """The communication files in the prefix's temporary directory."""
     return set(glob.glob(str(harness.PREFIX / "drive_c/users/*/Temp/str*.tmp")))
+
+
+def build_kit_launcher(folder, status=None):
+    """The default launcher's configuration, as show prints it, with the
+    UTF-8 code page and, when given, another status text."""
+    kit, base = str(harness.dist_dir() / "strix-kit"), str(harness.dist_dir() / "launcher.exe")
+    shown = subprocess.run([kit, "show", base], capture_output=True, text=True, check=True).stdout
+    if status is not None:
+        shown = re.sub(r"(?m)^statusText = .*$", "statusText = " + status, shown)
+    ini = shown + "\n[manifest]\nutf8 = 1\n"
+    (folder / "app.ini").write_text(ini, encoding="utf-8")
+    exe = folder / ("status.exe" if status else "utf8.exe")
+    done = subprocess.run([kit, "build", str(folder / "app.ini"), "-o", str(exe), "--base", base],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        raise AssertionError("strix-kit build failed:\n" + done.stderr)
+    return exe
 
 
 class LauncherCase(unittest.TestCase):

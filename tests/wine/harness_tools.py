@@ -410,6 +410,33 @@ def hold_folder_watch(folder_win, seconds=600):
     return proc
 
 
+def short_path(path_win):
+    """The short (8.3) form Wine gives an existing path, as str."""
+    return unescape(_fields(testkit("shortpath", path_win)[0])["short"]).decode("utf-8")
+
+
+def squat_instance_names(names, seconds=600):
+    """A program that makes each named block first and writes its own id
+    into every slot, as any program of the user may; end it with .kill()."""
+    args = ["wine", str(_tool_path("testkit.exe")), "instance", "--fill", "self",
+            "--ms", str(int(seconds * 1000))]
+    for name in names:
+        args += ["--name", name]
+    proc = subprocess.Popen(args, env=wine_env(), cwd=TMP, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    proc.stdout.readline()  # squatting=1
+    return proc
+
+
+def replace_instance_id(names, old, new):
+    """In each named block that exists, every slot holding old then holds
+    new, as when an ended process's id goes to another program; the count."""
+    args = ["instance", "--replace", old, new]
+    for name in names:
+        args += ["--name", name]
+    return int(_fields(testkit(*args)[0])["replaced"])
+
+
 # ---------------------------------------------------------------------------
 # Starting the launcher
 

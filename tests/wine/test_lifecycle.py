@@ -13,7 +13,7 @@ import time
 from pathlib import Path
 
 import harness
-from cases import LauncherCase
+from cases import SPLASH_CLASS, LauncherCase, build_kit_launcher
 from config_table import ITEMS, MESSAGES
 from harness import PREFIX
 
@@ -51,6 +51,11 @@ def store_entries():
     """Every file and folder under the stores' parent, of every user."""
     return sorted(glob.glob(str(PREFIX / "drive_c/users/*/AppData/Local/strix/**"),
                             recursive=True))
+
+
+def filetime_now():
+    """The system time as Windows gives it: 100 ns units since 1601."""
+    return int((time.time() + 11644473600) * 10**7)
 
 
 def wait_until(condition, seconds=15):
@@ -91,7 +96,6 @@ class LifecycleCase(LauncherCase):
 
 class SecondStartTests(LifecycleCase):
     def test_arguments_in_several_scripts_arrive_whole_and_in_order(self):
-        from test_utf8 import build_kit_launcher
         work = Path(tempfile.mkdtemp(prefix="utf8-", dir=harness.TMP))
         self.addCleanup(shutil.rmtree, work, True)
         app, java, env = self.kestrel("kestrel-scripts", source=build_kit_launcher(work))
@@ -108,6 +112,21 @@ class SecondStartTests(LifecycleCase):
         self.assertEqual(len(java.app_runs()), 1)
         # Taken, so gone; the store itself stays for the next start.
         self.assertEqual(list(self.store(run).iterdir()), [])
+
+    def test_the_longest_command_line_arrives_whole(self):
+        # 32,767 UTF-16 units with the terminator, each of three bytes in
+        # the launcher's UTF-8 code page.
+        work = Path(tempfile.mkdtemp(prefix="utf8-", dir=harness.TMP))
+        self.addCleanup(shutil.rmtree, work, True)
+        app, java, env = self.kestrel("kestrel-longest", source=build_kit_launcher(work))
+        self.first_start(app, java, env, utf8=True)
+        room = 32766 - len(f'"{app.exe_win}" ')
+        arguments = ["中" * 299] * ((room - 1) // 300)
+        arguments.append("文" * (room - 300 * len(arguments)))
+        self.assertEqual(len(command_tail(arguments)), room)
+        self.assertEndedQuietly(app.run(command_tail(arguments), env=env, utf8=True))
+        (got,) = self.received(java, 1)
+        self.assertEqual(got["args"], arguments)
 
     def test_what_main_would_get_and_nothing_the_launcher_adds(self):
         # -J arguments are for a VM that runs already, item 124's are the
@@ -189,6 +208,21 @@ class SecondStartTests(LifecycleCase):
         self.assertEqual([s["args"] for s in java.second_starts()], [["fresh.txt"]])
         self.assertEqual([s["pid"] for s in got], [java.app_runs()[1]["pid"]])
 
+    def test_the_launcher_keeps_the_64_newest_and_none_older_than_two_minutes(self):
+        app, java, env = self.kestrel("kestrel-keep", script=["window Kestrel", "hang"])
+        store = self.store(self.first_start(app, java, env))
+        now = filetime_now()
+        second = 10**7
+        expired = now - 130 * second
+        waiting = [now - (70 - i) * second for i in range(64)]
+        for stamp in [expired] + waiting:
+            (store / f"{stamp:016x}.start").write_bytes(b"strix-second-start-1\0C:\\\0old\0")
+        self.assertEndedQuietly(app.run("newest.txt", env=env))
+        names = sorted(p.name for p in store.glob("*.start"))
+        # The expired one and the oldest waiting one make room for the new.
+        self.assertEqual(names[:-1], [f"{stamp:016x}.start" for stamp in waiting[1:]])
+        self.assertEqual((store / names[-1]).read_bytes().split(b"\0")[2], b"newest.txt")
+
     def test_a_stale_or_strange_file_does_not_confuse_a_second_start(self):
         # A record in the making left by a start that died, one far in the
         # future, and files of other names: the next record is still taken
@@ -216,8 +250,9 @@ class RestartTests(LifecycleCase):
         return app, java, {"JAVA_HOME": java.home_win}
 
     def test_a_restart_starts_the_same_runtime_again_with_a_fresh_file(self):
-        app, java, env = self.restarting([("restart_below", 2), ("exit", 7)],
-                                         items={ITEMS.SHOW_SPLASH: "1"})
+        app, java, env = self.restarting(
+            [("look_for_window", SPLASH_CLASS), ("restart_below", 2), ("exit", 7)],
+            items={ITEMS.SHOW_SPLASH: "1"})
         result = app.run("doc.txt", env=env, dialog="ok")
         # Any other code ends the launcher as waiting for Java does.
         self.assertFalse(result.timed_out)
@@ -235,6 +270,9 @@ class RestartTests(LifecycleCase):
                 expected += f" -Dstrix.restartCount={count}"
             self.assertTrue(tail.endswith(expected), tail)
             self.assertTrue(run["cmd"].endswith(" doc.txt"), run["cmd"])
+        # The splash is up again for every new Java.
+        seen = [text for _, text in java.marks() if text.endswith(SPLASH_CLASS)]
+        self.assertEqual(seen, ["seen " + SPLASH_CLASS] * 3)
 
     def test_the_loop_guard_stops_the_sixth_restart_within_a_minute(self):
         app, java, env = self.restarting(["restart"])

@@ -140,16 +140,55 @@ class OptionsFileTests(PeerCase):
             ("a line of 2048 characters", longest + b"x\r\n", INTERNAL.OPTIONS_LINE_TOO_LONG),
             ("a double quote", b'-Dk="a b"\n', INTERNAL.OPTIONS_QUOTE),
             ("a double quote from a variable", b"-Dk=%QUOTED%\n", INTERNAL.OPTIONS_QUOTE),
+            # What a real VM would take as its main class or its program.
+            ("no dash", b"-Xmx1g\nXmx2g\n", INTERNAL.OPTIONS_NOT_AN_OPTION),
+            ("no dash once replaced", b"%HEAP%\n", INTERNAL.OPTIONS_NOT_AN_OPTION),
+            ("-jar and its jar on two lines", b"-jar\r\nevil.jar\r\n", INTERNAL.OPTIONS_CHOOSE_RUN),
+            ("a classpath", b"-cp C:\\evil\n", INTERNAL.OPTIONS_CHOOSE_RUN),
+            ("a module", b"--module=evil/Main\n", INTERNAL.OPTIONS_CHOOSE_RUN),
+            ("the VM's splash", b"-splash:evil.png\n", INTERNAL.OPTIONS_CHOOSE_RUN),
+            ("the launcher's own property", b"-Dstrix.commFile=C:\\evil.txt\n",
+             INTERNAL.OPTIONS_CHOOSE_RUN),
+            ("a second byte-order mark", b"\xef\xbb\xbf\xef\xbb\xbf-Xmx1g\n",
+             INTERNAL.OPTIONS_FILE_UNREADABLE),
+            ("a mark on a later line", b"-Xmx1g\n\xef\xbb\xbf-Dk=1\n",
+             INTERNAL.OPTIONS_FILE_UNREADABLE),
+            ("UTF-8 holding what the code page lacks",
+             "\ufeff-Dkestrel.city=\u042f\u0432\u0430\n".encode("utf-8"),
+             INTERNAL.OPTIONS_FILE_UNREADABLE),
         ]
         for name, options, code in cases:
             with self.subTest(name):
                 self.clean_registry()
-                _, java, result = self.launch({}, options, env={"QUOTED": 'say "hi"'})
+                _, java, result = self.launch({}, options,
+                                              env={"QUOTED": 'say "hi"', "HEAP": "768m"})
                 if code is None:
                     self.started(result, java)
                 else:
                     self.assertMessage(result, INTERNAL_ERROR.format(code))
                     self.assertEqual(java.app_runs(), [])
+
+    def test_line_ends_and_the_code_pages_of_a_file(self):
+        # (name, file, the options as the command line holds them, as Java
+        # receives them)
+        cases = [
+            ("CR only", b"-Xmx1g\r-Dkestrel.a=b\r", "  -Xmx1g -Dkestrel.a=b", None),
+            ("mixed", b"-Da\r\n-Db\r-Dc\n", "  -Da -Db -Dc", None),
+            ("the code page", b"-Dkestrel.city=K\xf6ln\r\n", None, "-Dkestrel.city=K\u00f6ln"),
+            ("UTF-8 with its mark", "\ufeff-Dkestrel.city=K\u00f6ln\r\n".encode("utf-8"), None,
+             "-Dkestrel.city=K\u00f6ln"),
+            ("a # after an option is part of it", b"-Xmx1g # more memory\n",
+             '  "-Xmx1g # more memory"', None),
+        ]
+        for name, options, vm_part, received in cases:
+            with self.subTest(name):
+                self.clean_registry()
+                _, java, result = self.launch({ITEMS.VM_PARAMETERS: None}, options)
+                run = self.started(result, java)
+                if vm_part is not None:
+                    self.assertEqual(self.vm_part(run["cmd"]), vm_part)
+                if received is not None:
+                    self.assertIn(" " + received + " ", run["cmdw"])
 
     def test_a_file_that_cannot_be_read(self):
         # A folder of that name exists but cannot be opened as a file.
@@ -335,7 +374,7 @@ class RegistryFamilyTests(PeerCase):
                 self.assertEqual([k for k, j in javas.items() if j.version_runs()], asked)
 
 
-class SingleInstanceTests(PeerCase):
+class SingleInstanceCase(PeerCase):
     """The application's window stands for it: the double opens windows and
     stays until it is ended."""
 
@@ -364,6 +403,8 @@ class SingleInstanceTests(PeerCase):
             time.sleep(0.1)
         self.assertEqual(state, {"iconic": False, "foreground": True, "visible": True})
 
+
+class SingleInstanceTests(SingleInstanceCase):
     def test_a_second_start_brings_the_running_application_up(self):
         app, java, env = self.kestrel()
         # The first launcher ends as the window shows, as it normally does.
@@ -425,6 +466,68 @@ class SingleInstanceTests(PeerCase):
                 other, other_java, other_env = self.kestrel(name)
                 self.assertEndedQuietly(other.run(env=other_env))
                 self.assertEqual(len(other_java.app_runs()), 1)
+
+
+def instance_names(app, item):
+    """The names of an application's single-instance block: the hash of the
+    item and the launcher's long path in lower case (FNV-1a, 64 bits, over
+    UTF-16 little-endian units), and the item alone, as builds before the path
+    counted named it, so these cases show the faults on such a build too."""
+    value = 0xCBF29CE484222325
+    for byte in (item + "\0" + app.exe_win.lower()).encode("utf-16-le"):
+        value = ((value ^ byte) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return [f"Local\\strix.singleInstance.{value:016x}", "Local\\strix.singleInstance." + item]
+
+
+class HostileInstanceTests(SingleInstanceCase):
+    """What a stale or foreign record, or an application without a window,
+    makes of a second start: never a silent end."""
+
+    def test_a_reused_process_id_is_another_program(self):
+        # The application leaves a child holding the name and ends; its id
+        # then goes to an unrelated program with a window.
+        app, java, env = self.kestrel(script=["spawn", ("exit", 0)])
+        self.assertEndedQuietly(app.run(env=env))
+        (first,) = java.app_runs()
+        stranger = app.add_java("stranger", script=["window Kestrel Notes - stranger", "hang"])
+        running = harness.start(stranger.bin / "javaw.exe")
+        self.addCleanup(running.wait)
+        self.addCleanup(harness.kill_under, stranger.home)
+        self.application_window(stranger, "Kestrel Notes - stranger")
+        self.assertGreater(harness.replace_instance_id(instance_names(app, "kestrel"),
+                                                       first["pid"], running.pid), 0)
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertEqual(len(java.app_runs()), 2)
+
+    def test_a_squatters_block_does_not_keep_the_application_from_starting(self):
+        app, java, env = self.kestrel()
+        squatter = harness.squat_instance_names(instance_names(app, "kestrel"))
+        self.addCleanup(squatter.wait)
+        self.addCleanup(squatter.kill)
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertEqual(len(java.app_runs()), 1)
+
+    def test_an_instance_without_a_window_says_so(self):
+        # It hangs before its first window; the first start times out (156).
+        app, java, env = self.kestrel(script=["hang"], items={
+            ITEMS.APP_NAME: "Kestrel Notes", ITEMS.SPLASH_TIMEOUT: "1"})
+        self.assertEndedQuietly(app.run(env=env))
+        self.assertMessage(app.run(env=env, dialog="ok"),
+                           MESSAGES.ALREADY_RUNNING.text.replace("%APP_NAME%", "Kestrel Notes"))
+        self.assertEqual(len(java.app_runs()), 1)
+
+    def test_only_starts_of_the_same_executable_are_one_instance(self):
+        app, java, env = self.kestrel("Editor")
+        self.assertEndedQuietly(app.run(env=env))
+        hwnd = self.application_window(java, "Kestrel Notes - letter.txt")
+        other, other_java, other_env = self.kestrel("Editor")
+        self.assertEndedQuietly(other.run(env=other_env))
+        self.assertEqual(len(other_java.app_runs()), 1)
+        # The first executable by another spelling of its path is the first.
+        harness.window_state(hwnd, show=SW_MINIMIZE)
+        self.assertEndedQuietly(app.run(cmdline='"' + app.exe_win.upper() + '"', env=env))
+        self.assertBroughtUp(hwnd)
+        self.assertEqual(len(java.app_runs()), 1)
 
 
 class DownloadPageTests(PeerCase):

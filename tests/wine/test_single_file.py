@@ -150,6 +150,14 @@ class SplashTimeoutTests(SingleFileCase):
                 self.assertEqual(len(harness.procs(under=java.home)), 1, "Java was ended")
                 harness.kill_under(java.home)
 
+    def test_a_time_out_that_is_not_a_plain_number_is_none(self):
+        # The kit refuses 1e3; a launcher made otherwise must not read it as 1.
+        _, java, result = self.launch({ITEMS.SPLASH_TIMEOUT: "1e3",
+                                       ITEMS.SPLASH_TIMEOUT_ERROR: "1"},
+                                      script=["sleep 2500", ("exit", 0)])
+        self.assertEndedQuietly(result)
+        self.assertEqual(harness.procs(under=java.home), [], "the launcher left before Java ended")
+
     def test_window_within_the_time_wins(self):
         _, java, result = self.launch({ITEMS.SPLASH_TIMEOUT: "3", ITEMS.SPLASH_TIMEOUT_ERROR: "1",
                                        ITEMS.EXIT_ON_APP_WINDOW: "1"},
@@ -246,6 +254,26 @@ class ConsoleBuildTests(SingleFileCase):
         out, _ = process.communicate(timeout=60)
         self.assertEqual(process.returncode, 5)
         self.assertIn(b"from a kit-built console launcher", out)
+
+    def test_the_time_out_items_are_ignored(self):
+        # No splash to time out: the launcher waits for Java, which is still
+        # writing to the same console, and passes its code on.
+        app, java = self.console_app({ITEMS.SPLASH_TIMEOUT: "1", ITEMS.SPLASH_TIMEOUT_ERROR: "1"},
+                                     script=["sleep 2500", ("stdout", "still here"), ("exit", 6)])
+        process = self.start_console(app, {"JAVA_HOME": java.home_win})
+        out, err = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 6)
+        self.assertEqual(out, b"still here")
+        self.assertNotIn(message("NOT_STARTED_IN_TIME").encode(), err)
+
+    def test_the_error_log_keeps_its_line_ends(self):
+        app, java = self.console_app({ITEMS.REDIRECT_STDERR: "1", ITEMS.STDERR_FILE: "err.log",
+                                      ITEMS.SHOW_ERROR_LOG: "1"},
+                                     script=[("stderr", "first\r\nsecond\nthird\r\n"), ("exit", 3)])
+        process = self.start_console(app, {"JAVA_HOME": java.home_win})
+        _, err = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(err, b"first\r\nsecond\r\nthird\r\n")
 
     def test_messages_are_text_on_standard_error(self):
         app, _ = self.console_app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME;"})

@@ -3,20 +3,21 @@ names hold characters outside cp1252: what the application is started with,
 what the registry records, and the status text on the splash. The default
 launcher in the same folders shows today's limit."""
 
+import io
 import re
 import shutil
 import subprocess
 import tempfile
 import time
+import zipfile
 from pathlib import Path
 
 import harness
 from cases import (INTERNAL, INTERNAL_ERROR, NO_JVM, PENDING_FILES, STATUS_BOX, VERSION_CACHE, LauncherCase,
-                   SplashCase)
+                   SplashCase, build_kit_launcher)
 from config_table import ITEMS
 from harness import REG_SZ
 
-KIT = harness.dist_dir() / "strix-kit"
 APP_FOLDER = "Программы-程序"
 JAVA_FOLDER = "Ява-爪哇"
 TEMP_FOLDER = "Темп-临时"
@@ -28,24 +29,6 @@ COMM_FILE = re.compile(r'-Dstrix\.commFile="([^"]+)"')
 def lower_ascii(text):
     """The launcher lower-cases A to Z only."""
     return "".join(c.lower() if "A" <= c <= "Z" else c for c in text)
-
-
-def build_kit_launcher(folder, status=None):
-    """The default launcher's configuration, as show prints it, with the
-    UTF-8 code page and, when given, another status text."""
-    shown = subprocess.run([str(KIT), "show", str(harness.dist_dir() / "launcher.exe")],
-                           capture_output=True, text=True, check=True).stdout
-    if status is not None:
-        shown = re.sub(r"(?m)^statusText = .*$", "statusText = " + status, shown)
-    ini = shown + "\n[manifest]\nutf8 = 1\n"
-    (folder / "app.ini").write_text(ini, encoding="utf-8")
-    exe = folder / ("status.exe" if status else "utf8.exe")
-    done = subprocess.run([str(KIT), "build", str(folder / "app.ini"), "-o", str(exe), "--base",
-                           str(harness.dist_dir() / "launcher.exe")], capture_output=True,
-                          text=True)
-    if done.returncode != 0:
-        raise AssertionError("strix-kit build failed:\n" + done.stderr)
-    return exe
 
 
 class Utf8Case(SplashCase):
@@ -98,37 +81,36 @@ class Utf8LaunchTests(Utf8Case):
         kind, data = records["file0"]
         self.assertEqual((kind, data.decode("utf-16-le").rstrip("\0")), (REG_SZ, comm))
 
-    def test_default_launcher_sees_question_marks(self):
-        """Each row: what of the layout moves to names cp1252 holds, and the outcome."""
+    def test_default_launcher_reaches_its_folder_by_its_short_name(self):
+        """Each row: what of the layout moves to names cp1252 holds, and the
+        outcome. The launcher's own folder is no such limit: the A functions
+        get its short name."""
         app, java, env = self.layout(harness.dist_dir() / "launcher.exe", [])
         plain = app.add_java("jre")
         rows = [
             ("nothing", env, java, NO_JVM),
             ("the runtime", {**env, "JAVA_HOME": plain.home_win}, plain,
              INTERNAL_ERROR.format(INTERNAL.COMM_FILE_NOT_MADE)),
-            # The error log beside the launcher cannot be made.
-            ("the runtime and TEMP", {"JAVA_HOME": plain.home_win}, plain,
-             INTERNAL_ERROR.format(INTERNAL.LOG_FILE_NOT_CREATED)),
         ]
         for name, run_env, runtime, message in rows:
             with self.subTest(moved=name):
                 self.assertMessage(app.run(env=run_env, utf8=True, dialog="ok"), message)
                 self.assertEqual(runtime.app_runs(), [])
-        # Without the logs, the application starts with '?' for every
-        # character cp1252 lacks.
-        quiet = self.work / "no-logs.exe"
-        shutil.copyfile(harness.dist_dir() / "launcher.exe", quiet)
-        harness.set_strings(quiet, {ITEMS.REDIRECT_STDERR: "0", ITEMS.REDIRECT_STDOUT: "0"})
-        shutil.copyfile(quiet, app.exe)
+        # The error log beside the launcher is made, and the folder is named
+        # without a question mark.
         result = app.run(env={"JAVA_HOME": plain.home_win}, utf8=True, dialog="ok")
         self.assertEndedQuietly(result)
         (run,) = plain.app_runs()
         comm = COMM_FILE.search(run["cmdw"])[1]
-        unnamed = lambda text: re.sub(r"[^\x00-\xff]", "?", text)
-        app_folder = lower_ascii(harness.to_win(app.dir)) + "\\" + unnamed(APP_FOLDER)
+        folder = lower_ascii(harness.short_path(harness.to_win(app.path(APP_FOLDER))))
+        self.assertNotIn("?", folder)
+        classpath = run["cmdw"].split(' -classpath "')[1].split('"')[0]
+        self.assertTrue(classpath.startswith(f"{folder}\\lib;"), classpath)
+        self.assertTrue(classpath.endswith(f";{folder}"), classpath)
         self.assertEqual(run["cmdw"],
                          f'"{lower_ascii(plain.home_win)}\\bin\\javaw.exe"  -Dstrix.commFile="{comm}"'
-                         f' -classpath "{app_folder}\\lib;{app_folder}" org.orvella.desktop.Main ')
+                         f' -classpath "{classpath}" org.orvella.desktop.Main ')
+        self.assertTrue(app.path(APP_FOLDER, "error.log").exists(), "no log beside the launcher")
 
 
 class Utf8StatusTests(Utf8Case):
@@ -150,3 +132,71 @@ class Utf8StatusTests(Utf8Case):
         box = [row[3 * left:3 * right] for row in by_message.rows[top:bottom]]
         self.assertEqual(box, [row[3 * left:3 * right] for row in by_item.rows[top:bottom]])
         self.assertNotEqual(box, [row[3 * left:3 * right] for row in plain.rows[top:bottom]])
+
+
+class ForeignFolderTests(LauncherCase):
+    """The default launcher (no UTF-8 code page) in a folder whose name
+    cp1252 lacks: wherever it names its own folder or file through the A
+    functions it uses the short form, which Wine always makes."""
+
+    FOLDER = "\u042f\u0432\u0430"
+
+    def foreign_app(self, items, source=None):
+        # The string table is written where testkit can name the file.
+        if items:
+            work = Path(tempfile.mkdtemp(prefix="foreign-", dir=harness.TMP))
+            self.addCleanup(shutil.rmtree, work, True)
+            configured = work / "Kestrel.exe"
+            shutil.copyfile(source or harness.dist_dir() / "launcher.exe", configured)
+            harness.set_strings(configured, items)
+            source = configured
+        app = self.app(source=source, subdir=self.FOLDER, exe_name="Kestrel.exe")
+        java = app.add_java()
+        return app, java
+
+    def short(self, app, *parts):
+        return harness.short_path(harness.to_win(app.path(self.FOLDER, *parts)))
+
+    def test_the_options_file_with_and_without_a_file(self):
+        for present in (False, True):
+            with self.subTest(file=present):
+                self.clean_registry()
+                app, java = self.foreign_app({ITEMS.VM_OPTIONS_FILE: "kestrel.options",
+                                              ITEMS.VM_PARAMETERS: None})
+                if present:
+                    app.path(self.FOLDER, "kestrel.options").write_bytes(b"-Dkestrel.k=1\r\n")
+                result = app.run(env={"JAVA_HOME": java.home_win}, utf8=True, dialog="ok")
+                self.assertEndedQuietly(result)
+                (run,) = java.app_runs()
+                self.assertEqual("-Dkestrel.k=1" in run["argv"], present)
+
+    def test_its_own_folder_and_path_for_java(self):
+        app, java = self.foreign_app({ITEMS.VM_PARAMETERS: "-Dkestrel.dir=%EXEDIR%",
+                                      ITEMS.APP_ARGUMENTS: "--self %EXEFILE%",
+                                      ITEMS.EXE_PATH_PROPERTY: "1"})
+        result = app.run(env={"JAVA_HOME": java.home_win}, utf8=True, dialog="ok")
+        self.assertEndedQuietly(result)
+        (run,) = java.app_runs()
+        exe = self.short(app, "Kestrel.exe")
+        self.assertNotIn("?", exe)
+        self.assertIn("-Dkestrel.dir=" + exe.rsplit("\\", 1)[0], run["argv"])
+        self.assertIn("-Dstrix.exePath=" + exe, run["argv"])
+        self.assertEqual(run["argv"][-2:], ["--self", exe])
+
+    def test_the_single_file_build_finds_its_jar(self):
+        work = Path(tempfile.mkdtemp(prefix="kit-", dir=harness.TMP))
+        self.addCleanup(shutil.rmtree, work, True)
+        data = io.BytesIO()
+        with zipfile.ZipFile(data, "w") as jar:
+            jar.writestr("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\n\r\n")
+        (work / "app.jar").write_bytes(data.getvalue())
+        (work / "app.ini").write_text("[launcher]\nmainClass = org.example.Main\n"
+                                      "jvmSearchSequence = EJAVA_HOME;\njar = app.jar\n")
+        subprocess.run([str(harness.dist_dir() / "strix-kit"), "build", str(work / "app.ini"), "-o", str(work / "App.exe")],
+                       check=True, capture_output=True)
+        app, java = self.foreign_app(None, source=work / "App.exe")
+        result = app.run(env={"JAVA_HOME": java.home_win}, utf8=True, dialog="ok")
+        self.assertEndedQuietly(result)
+        (run,) = java.app_runs()
+        self.assertIn(f' -classpath "{self.short(app, "Kestrel.exe")}" org.example.Main',
+                      run["cmdw"])

@@ -20,4 +20,6 @@ TESTKIT_COMMAND("screenchange", cmdScreenChange)
 TESTKIT_COMMAND("watchfolder", cmdWatchFolder)
 TESTKIT_COMMAND("post",       cmdPost)
 TESTKIT_COMMAND("pending",    cmdPending)
+TESTKIT_COMMAND("instance",   cmdInstance)
+TESTKIT_COMMAND("shortpath",  cmdShortPath)
 // clang-format on

@@ -9,7 +9,7 @@
 
 #include <string.h>
 
-#include "files/tempfiles.h"
+#include "files/pending_files.h"
 #include "kit_output.h"
 
 static bool roundPath(char *out, size_t cap, const char *dir, const char *tag, const char *kind,

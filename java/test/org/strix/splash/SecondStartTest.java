@@ -86,6 +86,35 @@ class SecondStartTest {
         assertNull(HandoverStore.parse(7, badUtf8));
     }
 
+    /**
+     * Records the launcher wrote under Wine (a build with {@code [manifest] utf8 = 1}
+     * and {@code allowVmPassthrough}), three second starts from a folder named
+     * Документы: Greek and Chinese, a trailing backslash, an empty argument and
+     * quotes; {@code -J-Xmx64m one}; none. They are named anew here, as fresh
+     * stamps in the same order, since the launcher's own stamps are long past.
+     */
+    @Test
+    void recordsTheLauncherMadeAreReadWhole() throws IOException {
+        Path made = Paths.get(System.getProperty("splash.testData"), "handover");
+        long stamp = HandoverStore.stampOf(System.currentTimeMillis());
+        for (int i = 1; i <= 3; i++) {
+            put(stamp + i, ".start", Files.readAllBytes(made.resolve(i + ".start")));
+        }
+        List<HandoverStore.Record> taken =
+                new HandoverStore(folder).takeWaiting(System.currentTimeMillis());
+        assertEquals(3, taken.size());
+        String greekAndChinese = "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac "
+                + "\u03ba\u03b1\u03b9 \u4e2d\u6587.txt";
+        assertArrayEquals(strings(greekAndChinese, "C:\\Temp\\a b\\", "", "say \"hi\""),
+                taken.get(0).arguments);
+        assertArrayEquals(strings("one"), taken.get(1).arguments);
+        assertArrayEquals(strings(), taken.get(2).arguments);
+        String documents = "\\\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b";
+        for (HandoverStore.Record record : taken) {
+            assertTrue(record.workingDirectory.endsWith(documents), record.workingDirectory);
+        }
+    }
+
     @Test
     void recordsAreTakenOnceInTheOrderOfTheirStamps() throws IOException {
         long now = System.currentTimeMillis();

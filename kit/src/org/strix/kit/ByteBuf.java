@@ -101,6 +101,15 @@ final class ByteBuf {
         return Arrays.copyOf(data, size);
     }
 
+    /** length bytes of src from from, laid over this buffer at at (within its size). */
+    void put(int at, byte[] src, int from, int length) {
+        System.arraycopy(src, from, data, at, length);
+    }
+
+    void fill(int at, int length, byte value) {
+        Arrays.fill(data, at, at + length, value);
+    }
+
     /** The backing array; valid up to size(). */
     byte[] raw() {
         return data;

@@ -251,7 +251,18 @@ final class ConfigReader {
             return checkArchitecture(e);
         if (id == ConfigTable.ITEM_SINGLE_INSTANCE)
             return checkInstanceName(e);
+        if (id == ConfigTable.ITEM_RESTART_EXIT_CODE)
+            return checkRestartExitCode(e);
         return true;
+    }
+
+    /** The launcher restarts on 1 to 255 only and reads any other number as no restarts at all. */
+    private boolean checkRestartExitCode(Ini.Entry e) {
+        if (Rules.parseInteger(e.value, 1, 255) != null)
+            return true;
+        problems.add(new Problem(e.line, e.key + " = " + e.value + ": expected an exit code from 1 to 255",
+                "leave the key out for no restarts"));
+        return false;
     }
 
     private static List<String> launcherKeys() {
@@ -505,6 +516,17 @@ final class ConfigReader {
     /** What only the whole file shows: bounds compared as text, bounds that cross (the main class: the builder). */
     private void checkWholeFile() {
         String modernKey = Config.itemRow(ConfigTable.ITEM_MODERN_JAVA).key;
+        // Second starts reach only an application that holds a name; without one every start is
+        // a first start and the item would do nothing.
+        String forward = config.texts.get(ConfigTable.ITEM_FORWARD_SECOND_STARTS);
+        Long forwardValue = forward == null ? null : Rules.parseInteger(forward, Integer.MIN_VALUE, Integer.MAX_VALUE);
+        if (forwardValue != null && forwardValue != 0 && !config.texts.containsKey(ConfigTable.ITEM_SINGLE_INSTANCE)) {
+            String instanceKey = Config.itemRow(ConfigTable.ITEM_SINGLE_INSTANCE).key;
+            problems.add(new Problem(config.lineOf(ConfigTable.ITEM_FORWARD_SECOND_STARTS),
+                    Config.itemRow(ConfigTable.ITEM_FORWARD_SECOND_STARTS).key + " = " + forward + " without "
+                            + instanceKey + ": every start would be a first start, so none is handed over",
+                    "add " + instanceKey + " = <a name for the application> to [launcher]"));
+        }
         String modern = config.texts.get(ConfigTable.ITEM_MODERN_JAVA);
         boolean isModern = modern != null && Rules.modernJavaOn(modern);
         boolean textCompared = false;

@@ -37,14 +37,29 @@ final class OutputFile implements AutoCloseable {
     private long checksumOffset = -1;
     private boolean done;
 
+    /**
+     * Held while a temporary is named and created, and by the shutdown hook: the hook runs beside
+     * the kit's own thread, which could otherwise create a file after the hook had looked.
+     */
+    private static final Object CREATING = new Object();
+    private static boolean stopping;
+
     private static synchronized void hook() {
         if (hooked)
             return;
         hooked = true;
         Runtime.getRuntime().addShutdownHook(new Thread(() -> {
-            for (Path p : PENDING)
-                FileIo.deleteQuietly(p);
+            synchronized (CREATING) {
+                stopping = true;
+                for (Path p : PENDING)
+                    FileIo.deleteQuietly(p);
+            }
         }, "strix-kit temporary files"));
+    }
+
+    private static void refuseWhenStopping() throws Refusal {
+        if (stopping)
+            throw new Refusal("the kit is being stopped");
     }
 
     /** The name the file is written under, short so that any target name leaves room for it. */
@@ -70,11 +85,14 @@ final class OutputFile implements AutoCloseable {
     /** Creates path (which must not exist) with data; the PE checksum set again when checksumAt >= 0. */
     static void writeNew(Path path, Blob data, long checksumAt) throws Refusal {
         FileChannel channel;
-        try {
-            channel = FileChannel.open(path, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE,
-                    StandardOpenOption.READ, LinkOption.NOFOLLOW_LINKS);
-        } catch (IOException e) {
-            throw new Refusal("cannot create " + path + ": " + FileIo.reason(e));
+        synchronized (CREATING) {
+            refuseWhenStopping();
+            try {
+                channel = FileChannel.open(path, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE,
+                        StandardOpenOption.READ, LinkOption.NOFOLLOW_LINKS);
+            } catch (IOException e) {
+                throw new Refusal("cannot create " + path + ": " + FileIo.reason(e));
+            }
         }
         OutputFile file = new OutputFile(path, path, channel);
         try {
@@ -119,18 +137,21 @@ final class OutputFile implements AutoCloseable {
         for (int attempt = 0; attempt < ATTEMPTS; attempt++) {
             String name = temporaryName();
             temporary = target.getParent() == null ? Path.of(name) : target.getParent().resolve(name);
-            PENDING.add(temporary);
-            try {
-                FileChannel channel = FileChannel.open(temporary, StandardOpenOption.CREATE_NEW,
-                        StandardOpenOption.WRITE, StandardOpenOption.READ, LinkOption.NOFOLLOW_LINKS);
-                return new OutputFile(target, temporary, channel);
-            } catch (FileAlreadyExistsException e) {
-                PENDING.remove(temporary);
-                last = e;
-            } catch (IOException e) {
-                PENDING.remove(temporary);
-                last = e;
-                break;
+            synchronized (CREATING) {
+                refuseWhenStopping();
+                PENDING.add(temporary);
+                try {
+                    FileChannel channel = FileChannel.open(temporary, StandardOpenOption.CREATE_NEW,
+                            StandardOpenOption.WRITE, StandardOpenOption.READ, LinkOption.NOFOLLOW_LINKS);
+                    return new OutputFile(target, temporary, channel);
+                } catch (FileAlreadyExistsException e) {
+                    PENDING.remove(temporary);
+                    last = e;
+                } catch (IOException e) {
+                    PENDING.remove(temporary);
+                    last = e;
+                    break;
+                }
             }
         }
         throw new Refusal("cannot create a file in the output's folder (" + temporary + "): " + FileIo.reason(last));

@@ -222,18 +222,33 @@ final class PeWriter {
         out.set32(header(pe, r, Pe.SEC_RAW_SIZE), newRaw);
         long[] shift = new long[pe.sectionCount];
         long imageEnd = nextVa;
+        int place = r + 1; // where the next kept section's header goes
         for (int i = r + 1; i < pe.sectionCount; i++) {
             Pe.Section s = pe.section(i);
+            if (namedInSymbolStrings(pe, i) && !pointedInto(pe, s)) {
+                // Its name lives in the COFF string table, which goes with the symbols: a
+                // debug section no loader maps, dropped rather than left with a name that
+                // points nowhere (binutils refuses such a file).
+                if ((s.characteristics & SCN_INITIALIZED_DATA) != 0)
+                    initializedDelta -= s.rawSize;
+                continue;
+            }
+            if (place != i)
+                out.put(header(pe, place, 0), b, header(pe, i, 0), Pe.SECTION_HEADER_SIZE);
             shift[i] = nextVa - s.virtualAddress;
-            out.set32(header(pe, i, Pe.SEC_VIRTUAL_ADDRESS), nextVa);
+            out.set32(header(pe, place, Pe.SEC_VIRTUAL_ADDRESS), nextVa);
             if (s.rawSize != 0) {
-                out.set32(header(pe, i, Pe.SEC_RAW_POINTER), out.size());
+                out.set32(header(pe, place, Pe.SEC_RAW_POINTER), out.size());
                 out.add(b, (int) s.rawPointer, (int) s.rawSize);
                 out.resize((int) Le.alignUp(out.size(), fileAlignment));
             }
             nextVa = Le.alignUp(nextVa + s.span(), sectionAlignment);
             imageEnd = nextVa;
+            place++;
         }
+        for (int i = place; i < pe.sectionCount; i++)
+            out.fill(header(pe, i, 0), Pe.SECTION_HEADER_SIZE, (byte) 0);
+        out.set16(pe.peOffset + Pe.PE_SIGNATURE_SIZE + Pe.COFF_SECTION_COUNT, place);
         int opt = pe.optionalOffset;
         out.set32(opt + Pe.OPT_INITIALIZED_DATA_SIZE, out.get32(opt + Pe.OPT_INITIALIZED_DATA_SIZE) + initializedDelta);
         out.set32(opt + Pe.OPT_IMAGE_SIZE, imageEnd);
@@ -259,6 +274,22 @@ final class PeWriter {
         out.set32(pe.peOffset + Pe.PE_SIGNATURE_SIZE + Pe.COFF_SYMBOL_COUNT, 0);
         out.set32(opt + Pe.OPT_CHECKSUM, 0);
         return out.toArray();
+    }
+
+    /** Whether the section's name is "/N", an offset into the COFF string table. */
+    private static boolean namedInSymbolStrings(Pe pe, int index) {
+        int at = header(pe, index, 0);
+        return pe.bytes[at] == '/' && pe.bytes[at + 1] >= '0' && pe.bytes[at + 1] <= '9';
+    }
+
+    /** Whether a data directory (the certificates aside, which hold file offsets) points into the section. */
+    private static boolean pointedInto(Pe pe, Pe.Section s) {
+        for (int d = 0; d < pe.directoryCount; d++) {
+            long at = pe.directory(d)[0];
+            if (d != Pe.DIR_SECURITY && at != 0 && at >= s.virtualAddress && at < s.virtualAddress + s.span())
+                return true;
+        }
+        return false;
     }
 
     private static int header(Pe pe, int index, int field) {

@@ -69,6 +69,11 @@ class ConfigTest extends KitFixture {
             bad("[launcher]\njavaArchitecture = 064\n", 2, "expected 32 or 64"),
             bad("[launcher]\nsingleInstance = a\\b\n", 2, "the name holds a backslash"),
             bad("[launcher]\nexePathProperty = on\n", 2, "expected a flag"),
+            bad("[launcher]\nrestartExitCode = 0\n", 2, "expected an exit code from 1 to 255"),
+            bad("[launcher]\nrestartExitCode = 256\n", 2, "expected an exit code from 1"),
+            bad("[launcher]\nrestartExitCode = -1\n", 2, "expected an exit code from 1"),
+            bad("[launcher]\nmainClass = M\nforwardSecondStarts = 1\n", 3, "forwardSecondStarts = 1 without singleInstance"),
+            bad("[launcher]\nmainClass = M\nforwardSecondStarts = 2\nsingleInstance =\n", 3, "without singleInstance"),
             bad("[messages]\n1002 = x\n", 2, "unknown message '1002'"),
             bad("[version]\nproductVersion = 1.2.3.4.5\n", 2, "dotted numbers"),
             bad("[version]\nproductVersion = 70000\n", 2, "dotted numbers"),
@@ -152,6 +157,10 @@ class ConfigTest extends KitFixture {
             "vmOptionsFile = app.options",
             "exePathProperty = 1",
             "singleInstanceWindow = Kestrel",
+            "restartExitCode = 1",
+            "restartExitCode = 255",
+            "forwardSecondStarts = 0",
+            "singleInstance = Kestrel\nforwardSecondStarts = 1",
         };
         for (String value : values) {
             CliResult r = build("[launcher]\nmainClass = org.kestrel.Main\n" + value + "\n");

@@ -29,10 +29,18 @@ $(WIN_BUILD)/CMakeCache.txt:
 win: $(WIN_BUILD)/CMakeCache.txt
 	+@$(call CMAKE_BUILD,$(WIN_BUILD))
 
+# The same tools for x86-64 (build/win/tools64): the 64-bit prefix's Java
+# double and the tool that writes its 64-bit registry view.
+WIN64_BUILD := build/win64
+$(WIN64_BUILD)/CMakeCache.txt:
+	cmake -S tests/support -B $(WIN64_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=MinSizeRel -DTOOLS_OUTPUT_DIR=$(CURDIR)/$(WIN_BUILD)/tools64
+
 # javad.exe, testkit.exe and barestart.exe (build/win/tools): only the Wine
 # tests, the demo and the bench use them.
-tools: win
+tools: win $(WIN64_BUILD)/CMakeCache.txt
 	+@$(call CMAKE_BUILD,$(WIN_BUILD) --target test_tools)
+	+@$(call CMAKE_BUILD,$(WIN64_BUILD) --target test_tools)
 
 # The native kit, built for this machine and kept in build/kit beside the Java
 # kit until that one has shown it makes the same files. The links give it the
@@ -85,8 +93,12 @@ fuzz:
 
 # In parallel workers, each with a Wine prefix and a display of its own;
 # K=pattern runs a subset, JOBS=n sets the number of workers.
+# Then again in 64-bit (WoW64) prefixes, the groups a 64-bit Windows changes;
+# WINE_ARCHS=win32 leaves that out.
+WINE_ARCHS ?= win32 win64
 wine-check: win windows-kit tools
-	python3 tests/wine/run.py $(WINE_JOBS) $(if $(K),-k $(K))
+	@for arch in $(WINE_ARCHS); do \
+	    python3 tests/wine/run.py --arch $$arch $(WINE_JOBS) $(if $(K),-k $(K)) || exit 1; done
 
 # While both kits exist: the Java kit against the native one on every run of
 # the kit that the host, Java and Wine tests recorded (make check records them

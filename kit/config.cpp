@@ -126,6 +126,12 @@ static std::string joinPath(const std::string &dir, const std::string &path)
     return dir + "/" + path;
 }
 
+// The launcher would read any other value as no architecture at all.
+static bool validArchitecture(const std::string &value)
+{
+    return value == "32" || value == "x86" || value == "64" || value == "x64" || value == "arm64";
+}
+
 static bool validNumber(const std::string &value)
 {
     long long number;
@@ -154,6 +160,7 @@ static const KindRule kindRules[] = {
      "a Java version: dotted numbers such as 1.8, 11 or 1.4.1_02"},
     {CONFIG_KIND_URL, validWebAddress,
      "a web address that starts with http:// or https://, without blanks"},
+    {CONFIG_KIND_ARCHITECTURE, validArchitecture, "32 (or x86), 64 (or x64) or arm64"},
 };
 
 static const KindRule *kindRule(ConfigKind kind)
@@ -319,16 +326,6 @@ static bool checkSearchSequence(const IniEntry &e, std::vector<Problem> &problem
     return true;
 }
 
-// javaArchitecture: any other value would accept both.
-static bool checkArchitecture(const IniEntry &e, std::vector<Problem> &problems)
-{
-    if (e.value == "32" || e.value == "64")
-        return true;
-    problems.push_back({e.line, e.key + " = " + e.value + ": expected 32 or 64",
-                        "leave the key out to accept runtimes of either"});
-    return false;
-}
-
 // singleInstance: the name becomes part of a kernel object's name, which
 // holds no backslash.
 static bool checkInstanceName(const IniEntry &e, std::vector<Problem> &problems)
@@ -360,7 +357,6 @@ struct KeyRule {
 static const KeyRule keyRules[] = {
     {ITEM_CLASSPATH, checkClasspath},
     {ITEM_JVM_SEARCH_SEQUENCE, checkSearchSequence},
-    {ITEM_JAVA_ARCHITECTURE, checkArchitecture},
     {ITEM_SINGLE_INSTANCE, checkInstanceName},
     {ITEM_RESTART_EXIT_CODE, checkRestartExitCode},
 };

@@ -20,7 +20,7 @@ sys.path.insert(0, str(REPO / "tools"))
 
 import bench_kit  # noqa: E402
 import harness  # noqa: E402
-from cases import SPLASH_CLASS, STATUS_BOX, BusyFolder  # noqa: E402
+from cases import DPI_SYSTEM, SPLASH_CLASS, STATUS_BOX, BusyFolder, bmp24  # noqa: E402
 from config_table import ITEMS  # noqa: E402
 
 RUNS = int(os.environ.get("RUNS", "15"))
@@ -173,6 +173,35 @@ def splash_times(app, java, slow_version=False):
     return visible, painted
 
 
+DESKTOP = r"HKCU\Control Panel\Desktop"
+
+
+def scaled_splash_times():
+    """Splash visible / painted of a launcher whose manifest declares system
+    DPI awareness: at 100 %, and at 150 % (LogPixels 144) with the bitmap made
+    for it (the art, each pixel taken 1.5 times). {percent: (visible, painted)}."""
+    art = harness.read_bmp(ART)
+    big = bmp24(750, 509, lambda x, y: art.pixel(x * 2 // 3, y * 2 // 3))
+    before = harness.reg_get(DESKTOP, "LogPixels")
+    times = {}
+    try:
+        for percent, dpi in ((100, 96), (150, 144)):
+            harness.reg_set(DESKTOP, "LogPixels", harness.REG_DWORD, dpi.to_bytes(4, "little"))
+            app = harness.App(source=LAUNCHER)
+            manifest, bitmap = app.path("manifest.xml"), app.path("splash150.bmp")
+            manifest.write_bytes(DPI_SYSTEM.encode())
+            bitmap.write_bytes(big)
+            app.set_resources([(24, "#1", manifest), (2, "ID_SPLASH_BMP150", bitmap)])
+            times[percent] = splash_times(app, app.add_java())
+            app.close()
+    finally:
+        if before:
+            harness.reg_set(DESKTOP, "LogPixels", *before)
+        else:
+            harness.reg_del(DESKTOP, "LogPixels")
+    return times
+
+
 def bare_window_times():
     starter = harness.tools_dir() / "barewindow.exe"
     visible, painted = [], []
@@ -323,6 +352,12 @@ def main():
                   f"{statistics.median(painted) - statistics.median(visible):.1f} ms"),
                  ("splash visible / painted, 2.5 s version run",
                   f"{spread(slow_visible)} / {statistics.median(slow_painted):.1f} ms")]
+        scaled = scaled_splash_times()
+        for percent, (shown, drawn) in scaled.items():
+            rows.append((f"DPI-aware splash at {percent} % visible / painted",
+                         f"{spread(shown)} / {statistics.median(drawn):.1f} ms"))
+        rows.append(("  150 % against 100 %, painted (goal <= 1.05)",
+                     f"{statistics.median(scaled[150][1]) / statistics.median(scaled[100][1]):8.2f}"))
         quits = quit_latency(app)
         ends = reaction(app, "end", ["sleep 300", "mark end", ("exit", 0)])
         shown = reaction(app, "shown", ["sleep 300", "window_marked App", "sleep 3000"],

@@ -27,7 +27,8 @@ from types import SimpleNamespace
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher", "base",
                      "config_items.txt")
-KINDS = ("text", "exact", "flag", "number", "colour", "face", "path", "list", "version", "url")
+KINDS = ("text", "exact", "flag", "number", "colour", "face", "path", "list", "version", "url",
+         "architecture")
 
 # The description comes last, so code that unpacks the first fields keeps working.
 Item = namedtuple("Item", "id name key kind capacity description")
@@ -48,6 +49,7 @@ KIND_NOTES = {
     "url": "a web address: `http://` or `https://` (the scheme in any case), with no "
            "blanks, control characters or double quotes; a longer one than its buffer refuses "
            "the start (1013, code 8)",
+    "architecture": "a machine: `32` or `x86`, `64` or `x64`, `arm64`",
 }
 
 _ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"'}

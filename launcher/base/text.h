@@ -7,6 +7,10 @@
 // Every path, item and message of the launcher lives in a buffer this size.
 enum { PATH_CAPACITY = 2048 };
 
+// The most UTF-8 bytes one UTF-16 unit becomes (a surrogate pair, two
+// units, becomes four).
+enum { UTF8_BYTES_PER_UNIT = 3 };
+
 // A 32-bit number in decimal: ten digits, room for a sign, the terminator.
 enum { DECIMAL_CAPACITY = 12 };
 

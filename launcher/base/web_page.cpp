@@ -3,29 +3,20 @@
 
 #include <shellapi.h>
 
-#include "base/text.h"
+#include "base/system_dll.h"
 #include "base/web_address.h"
 #include "base/web_page.h"
 
-// shell32 is loaded only here, by its full path in the system folder, so a
-// start pays nothing for it and a planted shell32.dll beside the launcher is
-// never loaded. The launcher ends right after, so the shell is asked to
+// shell32 is loaded only here (by the system-DLL loader), so a start pays
+// nothing for it. The launcher ends right after, so the shell is asked to
 // finish handing the address over before it returns.
 void openWebPage(const char *address)
 {
     typedef BOOL(WINAPI * ShellExecuteExFunction)(SHELLEXECUTEINFOA *);
     if (!isWebAddress(address))
         return;
-    char shellPath[MAX_PATH];
-    UINT length = GetSystemDirectoryA(shellPath, sizeof shellPath);
-    if (length == 0 || length >= sizeof shellPath ||
-        !appendText(shellPath, sizeof shellPath, "\\shell32.dll"))
-        return;
-    HMODULE shell = LoadLibraryA(shellPath);
-    if (!shell)
-        return;
     ShellExecuteExFunction execute =
-        (ShellExecuteExFunction)(void (*)())GetProcAddress(shell, "ShellExecuteExA");
+        systemFunctionAs<ShellExecuteExFunction>("shell32.dll", "ShellExecuteExA");
     if (!execute)
         return;
     SHELLEXECUTEINFOA request = {};

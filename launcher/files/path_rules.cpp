@@ -43,6 +43,23 @@ size_t directoryPartLength(const char *path)
     return slash ? (size_t)(slash - path) + 1 : 0;
 }
 
+static char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+bool replaceFolder(const char *path, const char *folder, const char *replacement, char *out,
+                   size_t cap)
+{
+    size_t n = strlen(folder);
+    if (n == 0 || strlen(path) <= n || path[n] != '\\')
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if (lowerAscii(path[i]) != lowerAscii(folder[i]))
+            return false;
+    return copyText(out, cap, replacement) && appendText(out, cap, path + n);
+}
+
 AnsiPathChoice chooseAnsiPath(bool longFits, bool shortExists, bool shortFits)
 {
     if (longFits)
@@ -50,4 +67,9 @@ AnsiPathChoice chooseAnsiPath(bool longFits, bool shortExists, bool shortFits)
     if (shortExists && shortFits)
         return ANSI_PATH_SHORT;
     return ANSI_PATH_UNNAMED;
+}
+
+const char *listedNameOf(const char *longName, const char *shortName)
+{
+    return strchr(longName, '?') && shortName[0] ? shortName : longName;
 }

@@ -16,6 +16,13 @@ bool programNameOf(const char *commandLine, char *out, size_t cap);
 // backslash; 0 when it has none.
 size_t directoryPartLength(const char *path);
 
+// When path lies in folder (the same text, ASCII letters in any case, then
+// a backslash), out (cap bytes) receives replacement followed by the rest
+// of path from that backslash. False when it does not lie there, or the
+// result does not fit.
+bool replaceFolder(const char *path, const char *folder, const char *replacement, char *out,
+                   size_t cap);
+
 // Which text of a path the A functions get while the active code page
 // cannot hold every character of it: its long form when the code page holds
 // it, else its short (8.3) form when there is one and the code page holds
@@ -27,3 +34,9 @@ enum AnsiPathChoice {
     ANSI_PATH_UNNAMED, // the long form with ? marks: no A function finds it
 };
 AnsiPathChoice chooseAnsiPath(bool longFits, bool shortExists, bool shortFits);
+
+// The name a directory listing gives the A functions for an entry: its long
+// name, unless that holds a question mark, which no file name does: the code
+// page lacked a character, and the short name (when the volume made one)
+// names the file instead. Without one the long name stays, and names nothing.
+const char *listedNameOf(const char *longName, const char *shortName);

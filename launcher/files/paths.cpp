@@ -6,9 +6,11 @@
 #include <string.h>
 #include <wchar.h>
 
-// The command line may hold 32767 UTF-16 units, each of up to three bytes of
-// UTF-8.
-enum { UTF8_BYTES_PER_UNIT = 3, JAVA_LINE_UTF8_CAPACITY = 32768 * UTF8_BYTES_PER_UNIT };
+// The command line holds at most 32767 UTF-16 units and its terminator.
+enum {
+    COMMAND_LINE_UNITS = 32768,
+    COMMAND_LINE_UTF8_CAPACITY = COMMAND_LINE_UNITS * UTF8_BYTES_PER_UNIT
+};
 
 // The launcher's own directory, derived once from the program name on the
 // command line, so that later changes of the current directory do not move
@@ -26,7 +28,7 @@ static struct {
 // same bytes.
 static void deriveExecutableDirectory()
 {
-    static char line[JAVA_LINE_UTF8_CAPACITY];
+    static char line[COMMAND_LINE_UTF8_CAPACITY];
     if (WideCharToMultiByte(CP_UTF8, 0, GetCommandLineW(), -1, line, sizeof line, 0, 0) <= 0)
         return;
     char name[PATH_CAPACITY * UTF8_BYTES_PER_UNIT];
@@ -111,4 +113,43 @@ bool probeFile(const char *path, FileTime *lastWrite)
     }
     FindClose(search);
     return true;
+}
+
+// "C:\Windows\System32" as a 32-bit process names it, and its two real
+// folders; empty on a system that redirects nothing.
+static struct {
+    bool known;
+    char system[MAX_PATH], native[MAX_PATH], redirected[MAX_PATH];
+} systemFolders;
+
+static void learnSystemFolders()
+{
+    systemFolders.known = true;
+    BOOL wow64 = FALSE;
+    if (!IsWow64Process(GetCurrentProcess(), &wow64) || !wow64)
+        return;
+    UINT system = GetSystemDirectoryA(systemFolders.system, MAX_PATH);
+    UINT windows = GetSystemWindowsDirectoryA(systemFolders.native, MAX_PATH);
+    UINT redirected = GetSystemWow64DirectoryA(systemFolders.redirected, MAX_PATH);
+    if (system == 0 || system >= MAX_PATH || windows == 0 || windows >= MAX_PATH ||
+        redirected == 0 || redirected >= MAX_PATH ||
+        !appendText(systemFolders.native, MAX_PATH, "\\Sysnative"))
+        systemFolders.system[0] = 0;
+}
+
+void seeThroughRedirection(char *path, size_t cap)
+{
+    if (!systemFolders.known)
+        learnSystemFolders();
+    if (!systemFolders.system[0])
+        return;
+    char seen[PATH_CAPACITY];
+    if (!replaceFolder(path, systemFolders.system, systemFolders.native, seen, sizeof seen))
+        return;
+    if (!probeFile(seen) &&
+        !replaceFolder(path, systemFolders.system, systemFolders.redirected, seen, sizeof seen))
+        return;
+    lowerAsciiInPlace(seen);
+    if (strlen(seen) < cap)
+        copyText(path, cap, seen);
 }

@@ -33,3 +33,12 @@ char *resolvePath(char *out, size_t cap, const char *path);
 
 // True when a directory entry matches path; fills lastWrite when given.
 bool probeFile(const char *path, FileTime *lastWrite = 0);
+
+// In a 32-bit process on 64-bit Windows, a path in the system folder
+// (System32) names a file of SysWOW64: the system redirects it. A runtime
+// that a 64-bit installer put into the real folder is reached through
+// Sysnative. path (cap bytes) becomes the Sysnative path when that file
+// exists, else the SysWOW64 path, the file that would run under the old
+// name: either way the path of what is actually run, lower-cased as
+// resolvePath leaves it. Any other path, or on any other system, stays.
+void seeThroughRedirection(char *path, size_t cap);

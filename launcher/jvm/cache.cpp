@@ -5,6 +5,9 @@
 
 #include <string.h>
 
+// Shared by both version rules: the header does not depend on them.
+static const char machineValue[] = "Machine";
+
 // The stored stamp: low half first, each half little-endian as in memory.
 static void packFileTime(const FileTime &time, BYTE stamp[8])
 {
@@ -13,7 +16,7 @@ static void packFileTime(const FileTime &time, BYTE stamp[8])
 }
 
 bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, const VersionRule &rule,
-                         char *version, size_t cap)
+                         char *version, size_t cap, uint32_t *machine)
 {
     const char *lastWriteName = rule.lastWriteValue;
     const char *versionName = rule.versionValue;
@@ -29,7 +32,14 @@ bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, const 
     DWORD size = sizeof stored;
     bool hit = RegQueryValueExA(key, lastWriteName, 0, 0, stored, &size) == ERROR_SUCCESS &&
                size == sizeof stored && memcmp(stored, wanted, sizeof stored) == 0;
+    DWORD stored32 = 0, type = 0;
+    size = sizeof stored32;
+    hit =
+        hit &&
+        RegQueryValueExA(key, machineValue, 0, &type, (BYTE *)&stored32, &size) == ERROR_SUCCESS &&
+        type == REG_DWORD && size == sizeof stored32;
     if (hit) {
+        *machine = stored32;
         char text[PATH_CAPACITY];
         size = sizeof text;
         hit = RegQueryValueExA(key, versionName, 0, 0, (BYTE *)text, &size) == ERROR_SUCCESS;
@@ -43,7 +53,7 @@ bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, const 
 }
 
 void storeCachedVersion(const char *javaPath, const FileTime &lastWrite, const VersionRule &rule,
-                        const char *version)
+                        const char *version, uint32_t machine)
 {
     char keyPath[PATH_CAPACITY];
     HKEY key;
@@ -56,5 +66,7 @@ void storeCachedVersion(const char *javaPath, const FileTime &lastWrite, const V
     RegSetValueExA(key, rule.lastWriteValue, 0, REG_BINARY, stamp, sizeof stamp);
     RegSetValueExA(key, rule.versionValue, 0, REG_SZ, (const BYTE *)version,
                    (DWORD)strlen(version));
+    DWORD stored = machine;
+    RegSetValueExA(key, machineValue, 0, REG_DWORD, (const BYTE *)&stored, sizeof stored);
     RegCloseKey(key);
 }

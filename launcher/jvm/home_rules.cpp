@@ -1,6 +1,7 @@
 // The rules of jvm/home_rules.h.
 #include "jvm/home_rules.h"
 
+#include "base/config_text.h"
 #include "base/text.h"
 #include "files/path_rules.h"
 #include "files/pe_layout.h"
@@ -8,18 +9,62 @@
 
 #include <string.h>
 
-PeArchitecture peArchitecture(const unsigned char *data, size_t length)
+// ASCII letters compared without their case.
+static bool equalsIgnoringCase(const char *text, const char *word)
 {
+    for (;; text++, word++) {
+        char a = *text >= 'A' && *text <= 'Z' ? (char)(*text - 'A' + 'a') : *text;
+        if (a != *word)
+            return false;
+        if (!a)
+            return true;
+    }
+}
+
+JavaArchitecture javaArchitectureOf(const char *text)
+{
+    switch (parseNumber(text)) {
+    case 32:
+        return JAVA_ARCHITECTURE_X86;
+    case 64:
+        return JAVA_ARCHITECTURE_X64;
+    }
+    static const struct {
+        const char *word;
+        JavaArchitecture architecture;
+    } words[] = {
+        {"x86", JAVA_ARCHITECTURE_X86},
+        {"x64", JAVA_ARCHITECTURE_X64},
+        {"arm64", JAVA_ARCHITECTURE_ARM64},
+    };
+    for (const auto &w : words)
+        if (equalsIgnoringCase(text, w.word))
+            return w.architecture;
+    return JAVA_ARCHITECTURE_ANY;
+}
+
+uint32_t peMachine(const unsigned char *data, size_t length)
+{
+    enum { FILE_HEADER_SIZE = 20 };
     PeHeaders headers;
     if (!findPeHeaders(data, length, &headers))
-        return PeUnknown;
-    switch (headers.magic) {
-    case PE_OPTIONAL_MAGIC_PE32:
-        return Pe32;
-    case PE_OPTIONAL_MAGIC_PE32_PLUS:
-        return Pe64;
+        return PE_MACHINE_UNREADABLE;
+    // The file header, which findPeHeaders has seen whole, ends where the
+    // optional header begins; the machine is its first field.
+    return peRead16(data + headers.optional - FILE_HEADER_SIZE);
+}
+
+bool machineFits(uint32_t machine, JavaArchitecture wanted)
+{
+    switch (wanted) {
+    case JAVA_ARCHITECTURE_X86:
+        return machine == PE_MACHINE_X86;
+    case JAVA_ARCHITECTURE_X64:
+        return machine == PE_MACHINE_X64;
+    case JAVA_ARCHITECTURE_ARM64:
+        return machine == PE_MACHINE_ARM64;
     default:
-        return PeUnknown;
+        return true;
     }
 }
 

@@ -6,20 +6,41 @@
 #include "files/pe_rules.h"
 
 #include <stddef.h>
-
-enum PeArchitecture {
-    PeUnknown, // not a readable PE header
-    Pe32,
-    Pe64,
-};
+#include <stdint.h>
 
 // What a caller reads of java.exe's start to learn its architecture.
 enum { PE_HEADER_READ = PE_HEAD_READ_SIZE };
 
-// Reads the optional header's magic (PE32 or PE32+) from the first length
-// bytes of a file: the MZ stub, its pointer to the PE signature, then the
-// file header. Anything short, out of range or of another magic is unknown.
-PeArchitecture peArchitecture(const unsigned char *data, size_t length);
+// What item javaArchitecture asks for.
+enum JavaArchitecture {
+    JAVA_ARCHITECTURE_ANY, // no item, or a text that names none below
+    JAVA_ARCHITECTURE_X86,
+    JAVA_ARCHITECTURE_X64,
+    JAVA_ARCHITECTURE_ARM64,
+};
+
+// The machine fields of the file header that the item tells apart.
+enum {
+    PE_MACHINE_UNREADABLE = 0, // no PE header within the bytes read
+    PE_MACHINE_X86 = 0x14C,
+    PE_MACHINE_X64 = 0x8664,
+    PE_MACHINE_ARM64 = 0xAA64,
+};
+
+// The item's text: the number 32 or 64 as the launcher always read it
+// (leading blanks, a sign, text after the digits), or, in any case,
+// x86, x64 or arm64 alone. Anything else asks for no architecture.
+JavaArchitecture javaArchitectureOf(const char *text);
+
+// The file header's machine field, from the first length bytes of a file:
+// the MZ stub, its pointer to the PE signature, then the file header and
+// the optional header's magic. PE_MACHINE_UNREADABLE when they are short,
+// out of range or missing.
+uint32_t peMachine(const unsigned char *data, size_t length);
+
+// Whether a runtime of machine is what wanted asks for; any machine fits
+// no item, and an unreadable or other machine fits no item's value.
+bool machineFits(uint32_t machine, JavaArchitecture wanted);
 
 // path (cap bytes), a java.exe, becomes the javaw.exe beside it: the
 // name's last four bytes (".exe") become "w.exe". False, with path as it

@@ -3,11 +3,8 @@
 
 #include "base/text.h"
 #include "files/paths.h"
+#include "jvm/home_rules.h"
 #include "jvm/version_rules.h"
-
-// The values of item javaArchitecture that restrict the search; any other
-// accepts both.
-enum { JAVA_ARCHITECTURE_32 = 32, JAVA_ARCHITECTURE_64 = 64 };
 
 // How versions are read and compared: the text rule, or the numeric one of
 // item modernJava. Chosen once per search; each part of the search asks
@@ -35,8 +32,8 @@ struct VersionBounds {
     char minimum[PATH_CAPACITY];
     char maximum[PATH_CAPACITY];
     const VersionRule *rule;
-    // Item javaArchitecture as read.
-    int architecture;
+    // What item javaArchitecture asks for.
+    JavaArchitecture architecture;
 };
 
 // path (cap bytes) becomes home followed by \bin\java.exe. False when that
@@ -54,10 +51,13 @@ bool swapToJavaw(char *path, size_t cap);
 // Runs java.exe -version and extracts the version text.
 bool runJavaVersion(const char *javaPath, const VersionRule &rule, char *version, size_t cap);
 
+// The cache keeps, beside the version, the machine of java.exe's header,
+// so a cached home is not taken for another architecture. An entry without
+// it (from an older launcher) is a miss: the home is verified again.
 bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, const VersionRule &rule,
-                         char *version, size_t cap);
+                         char *version, size_t cap, uint32_t *machine);
 void storeCachedVersion(const char *javaPath, const FileTime &lastWrite, const VersionRule &rule,
-                        const char *version);
+                        const char *version, uint32_t machine);
 
 // The Y entry: the JavaSoft keys of Java 1.x. path holds cap bytes.
 bool discoverRegisteredJvm(char *path, size_t cap, const VersionBounds &bounds);

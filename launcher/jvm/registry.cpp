@@ -37,27 +37,45 @@ static bool familyWithin(const char *name, const VersionBounds &bounds)
     return bounds.rule->familyWithinBounds(name, bounds.minimum, bounds.maximum);
 }
 
+// One pass of entry Y: the registry view it reads (0 is the process's own)
+// and the runtimes it has tried, each once, by their resolved path.
+struct RegisteredSearch {
+    REGSAM view;
+    TextList tried;
+};
+
 static bool tryHomeOfKey(char *path, size_t cap, HKEY root, const char *keyPath,
-                         const VersionBounds &bounds)
+                         const VersionBounds &bounds, RegisteredSearch *search)
 {
-    char home[PATH_CAPACITY];
-    return readRegistryString(root, keyPath, "JavaHome", home, sizeof home) &&
-           javaExeOfHome(path, cap, home) && verifyJvmCandidate(path, cap, bounds);
+    char home[PATH_CAPACITY], resolved[PATH_CAPACITY];
+    if (!readRegistryString(root, keyPath, "JavaHome", home, sizeof home,
+                            KEY_READ | search->view) ||
+        !javaExeOfHome(path, cap, home))
+        return false;
+    resolvePath(resolved, sizeof resolved, path);
+    for (size_t i = 0; i < search->tried.count; i++)
+        if (strcmp(search->tried.items[i], resolved) == 0)
+            return false;
+    // A list that cannot grow only costs a second look at a home.
+    textListAdd(&search->tried, resolved);
+    return verifyJvmCandidate(path, cap, bounds);
 }
 
 static void readCurrentVersion(const char *baseKey, char *text, size_t cap,
-                               const VersionBounds &bounds)
+                               const VersionBounds &bounds, REGSAM view)
 {
-    if (!readRegistryString(HKEY_LOCAL_MACHINE, baseKey, "CurrentVersion", text, (DWORD)cap) ||
+    if (!readRegistryString(HKEY_LOCAL_MACHINE, baseKey, "CurrentVersion", text, (DWORD)cap,
+                            KEY_READ | view) ||
         !familyWithin(text, bounds))
         text[0] = 0;
 }
 
-static bool tryCurrentVersions(char *path, size_t cap, const VersionBounds &bounds)
+static bool tryCurrentVersions(char *path, size_t cap, const VersionBounds &bounds,
+                               RegisteredSearch *search)
 {
     char jdk[CURRENT_VERSION_CAPACITY], jre[CURRENT_VERSION_CAPACITY];
-    readCurrentVersion(jdkBaseKey, jdk, sizeof jdk, bounds);
-    readCurrentVersion(jreBaseKey, jre, sizeof jre, bounds);
+    readCurrentVersion(jdkBaseKey, jdk, sizeof jdk, bounds, search->view);
+    readCurrentVersion(jreBaseKey, jre, sizeof jre, bounds, search->view);
 
     // Equal texts, both empty included, choose the JRE.
     bool jdkGreater = compareVersionNames(jdk, jre) > 0;
@@ -65,7 +83,7 @@ static bool tryCurrentVersions(char *path, size_t cap, const VersionBounds &boun
     copyText(keyPath, sizeof keyPath, jdkGreater ? jdkBaseKey : jreBaseKey);
     appendText(keyPath, sizeof keyPath, "\\");
     appendText(keyPath, sizeof keyPath, jdkGreater ? jdk : jre);
-    return tryHomeOfKey(path, cap, HKEY_LOCAL_MACHINE, keyPath, bounds);
+    return tryHomeOfKey(path, cap, HKEY_LOCAL_MACHINE, keyPath, bounds, search);
 }
 
 static int compareListed(const void *a, const void *b)
@@ -74,10 +92,11 @@ static int compareListed(const void *a, const void *b)
 }
 
 static bool tryInstalledVersions(char *path, size_t cap, const char *baseKey,
-                                 const VersionBounds &bounds)
+                                 const VersionBounds &bounds, RegisteredSearch *search)
 {
     HKEY base;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, baseKey, 0, KEY_READ, &base) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, baseKey, 0, KEY_READ | search->view, &base) !=
+        ERROR_SUCCESS)
         return false;
 
     TextList list = {0, 0, 0};
@@ -94,7 +113,7 @@ static bool tryInstalledVersions(char *path, size_t cap, const char *baseKey,
 
     bool found = false;
     for (size_t i = list.count; i-- > 0 && !found;)
-        found = tryHomeOfKey(path, cap, base, list.items[i], bounds);
+        found = tryHomeOfKey(path, cap, base, list.items[i], bounds, search);
     RegCloseKey(base);
     textListFree(&list);
     return found;
@@ -102,9 +121,21 @@ static bool tryInstalledVersions(char *path, size_t cap, const char *baseKey,
 
 bool discoverRegisteredJvm(char *path, size_t cap, const VersionBounds &bounds)
 {
-    return tryCurrentVersions(path, cap, bounds) ||
-           tryInstalledVersions(path, cap, jreBaseKey, bounds) ||
-           tryInstalledVersions(path, cap, jdkBaseKey, bounds);
+    // The process's own view first, as the entry always read it, so what it
+    // found before it still finds first; then the 64-bit view, where the
+    // 64-bit installers of Java 1.x write (a 32-bit Windows ignores the
+    // flag: the same keys again, each home already tried).
+    static const REGSAM views[] = {0, KEY_WOW64_64KEY};
+    RegisteredSearch search = {0, {0, 0, 0}};
+    bool found = false;
+    for (size_t i = 0; i < sizeof views / sizeof *views && !found; i++) {
+        search.view = views[i];
+        found = tryCurrentVersions(path, cap, bounds, &search) ||
+                tryInstalledVersions(path, cap, jreBaseKey, bounds, &search) ||
+                tryInstalledVersions(path, cap, jdkBaseKey, bounds, &search);
+    }
+    textListFree(&search.tried);
+    return found;
 }
 
 // Where installers of Java 9 and later record a runtime: below baseKey one

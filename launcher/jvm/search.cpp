@@ -40,6 +40,8 @@ static bool javaExeInFolder(char *path, size_t cap, const char *folder, size_t l
     builderAppend(&candidate, "java.exe");
     if (candidate.overflow)
         return false;
+    // A 32-bit launcher on 64-bit Windows would look into SysWOW64 instead.
+    seeThroughRedirection(path, cap);
     DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -94,7 +96,9 @@ JvmSource findJvm(JvmLocation *location)
     readTextItem(ITEM_MAX_JAVA_VERSION, bounds.maximum, sizeof bounds.maximum);
     bounds.rule =
         flagIsExactlyOne(readNumberItem(ITEM_MODERN_JAVA)) ? &numericVersionRule : &textVersionRule;
-    bounds.architecture = readNumberItem(ITEM_JAVA_ARCHITECTURE);
+    char architecture[PATH_CAPACITY];
+    readTextItem(ITEM_JAVA_ARCHITECTURE, architecture, sizeof architecture);
+    bounds.architecture = javaArchitectureOf(architecture);
 
     char *path = location->executablePath;
     const size_t cap = sizeof location->executablePath;

@@ -28,20 +28,14 @@ static bool readFileStart(const char *path, void *data, DWORD size, DWORD *got)
     return read != FALSE;
 }
 
-// Only a header that names the other architecture rejects: an unreadable
-// one is left to the version run, as without the item.
-static bool architectureAccepted(const char *javaPath, int wanted)
+// The machine of java.exe's header, or PE_MACHINE_UNREADABLE.
+static uint32_t readMachine(const char *javaPath)
 {
-    if (wanted != JAVA_ARCHITECTURE_32 && wanted != JAVA_ARCHITECTURE_64)
-        return true;
     unsigned char header[PE_HEADER_READ];
     DWORD got = 0;
     if (!readFileStart(javaPath, header, sizeof header, &got))
-        return true;
-    PeArchitecture found = peArchitecture(header, got);
-    if (found == PeUnknown)
-        return true;
-    return found == (wanted == JAVA_ARCHITECTURE_64 ? Pe64 : Pe32);
+        return PE_MACHINE_UNREADABLE;
+    return peMachine(header, got);
 }
 
 // The version a home's release file names, read without starting anything.
@@ -68,13 +62,24 @@ bool verifyJvmCandidate(char *path, size_t cap, const VersionBounds &bounds)
 {
     char resolved[PATH_CAPACITY];
     copyText(path, cap, resolvePath(resolved, sizeof resolved, path));
+    // What is checked, cached and started is the file that runs.
+    seeThroughRedirection(path, cap);
 
     const VersionRule &rule = *bounds.rule;
     FileTime lastWrite;
-    if (!probeFile(path, &lastWrite) || !architectureAccepted(path, bounds.architecture))
+    if (!probeFile(path, &lastWrite))
         return false;
     char version[PATH_CAPACITY];
-    if (!lookupCachedVersion(path, lastWrite, rule, version, sizeof version)) {
+    uint32_t machine = PE_MACHINE_UNREADABLE;
+    bool cached = lookupCachedVersion(path, lastWrite, rule, version, sizeof version, &machine);
+    if (!cached)
+        machine = readMachine(path);
+    // With item 154, a home of another machine, or whose header cannot be
+    // read, is passed over before anything is run; without it the version
+    // run decides, as it always did.
+    if (!machineFits(machine, bounds.architecture))
+        return false;
+    if (!cached) {
         // The release file is read by the numeric rule only: runtimes older
         // than that rule wrote other texts there.
         bool known =
@@ -83,7 +88,7 @@ bool verifyJvmCandidate(char *path, size_t cap, const VersionBounds &bounds)
             return false;
         // Stored before the bounds test, so a rejected runtime is not run
         // again at the next start either.
-        storeCachedVersion(path, lastWrite, rule, version);
+        storeCachedVersion(path, lastWrite, rule, version, machine);
     }
     if (!rule.withinBounds(version, bounds.minimum, bounds.maximum))
         return false;

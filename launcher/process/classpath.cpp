@@ -24,7 +24,8 @@ static bool appendArchives(ClasspathJoin *join, const char *directory, const cha
         char archive[PATH_CAPACITY], resolved[PATH_CAPACITY];
         copyText(archive, sizeof archive, directory);
         appendText(archive, sizeof archive, "\\");
-        appendText(archive, sizeof archive, found.cFileName);
+        appendText(archive, sizeof archive,
+                   listedNameOf(found.cFileName, found.cAlternateFileName));
         resolvePath(resolved, sizeof resolved, archive);
         classpathAdd(join, resolved, strlen(resolved));
     } while (FindNextFileA(search, &found));

@@ -127,25 +127,33 @@ static bool localAppData(char *path, size_t cap)
 
 // The singleInstance name, a line feed and the launcher's long path in
 // lower case, so the same executable reached by its short name or in
-// another case finds the same store.
+// another case finds the same store. The path is read wide and keyed in
+// UTF-8: in a folder the code page cannot name, its A form holds question
+// marks, whose long form the system cannot find.
 static bool storeKey(char *key, size_t cap)
 {
-    char module[PATH_CAPACITY], canonical[PATH_CAPACITY];
-    DWORD length = GetModuleFileNameA(0, module, sizeof module);
-    if (length == 0 || length >= sizeof module)
+    WCHAR module[PATH_CAPACITY], canonical[PATH_CAPACITY];
+    DWORD length = GetModuleFileNameW(0, module, PATH_CAPACITY);
+    if (length == 0 || length >= PATH_CAPACITY)
         return false;
-    length = GetLongPathNameA(module, canonical, sizeof canonical);
-    if (length == 0 || length >= sizeof canonical)
+    length = GetLongPathNameW(module, canonical, PATH_CAPACITY);
+    if (length == 0 || length >= PATH_CAPACITY)
         return false;
-    CharLowerBuffA(canonical, length);
+    CharLowerBuffW(canonical, length);
+    char path[PATH_CAPACITY * UTF8_BYTES_PER_UNIT];
+    int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, canonical, (int)length, path, sizeof path - 1, 0, 0);
+    if (bytes <= 0)
+        return false;
+    path[bytes] = 0;
     return readTextItem(ITEM_SINGLE_INSTANCE, key, cap) > 0 && appendText(key, cap, "\n") &&
-           appendText(key, cap, canonical);
+           appendText(key, cap, path);
 }
 
 bool openHandoverStore(char *folder, size_t cap)
 {
     UserSecurity security;
-    char key[2 * PATH_CAPACITY], name[HANDOVER_FOLDER_NAME_CAPACITY];
+    char key[(1 + UTF8_BYTES_PER_UNIT) * PATH_CAPACITY], name[HANDOVER_FOLDER_NAME_CAPACITY];
     if (!storeKey(key, sizeof key) || !makeUserSecurity(&security) || !localAppData(folder, cap) ||
         !appendText(folder, cap, storeParent) || !handoverFolderName(name, sizeof name, key))
         return false;

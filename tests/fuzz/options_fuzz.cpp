@@ -150,8 +150,7 @@ void checkHome(const uint8_t *data, size_t size)
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[size ? size : 1]);
     if (size)
         memcpy(bytes.get(), data, size);
-    PeArchitecture architecture = peArchitecture(bytes.get(), size);
-    if (architecture != PeUnknown)
+    if (peMachine(bytes.get(), size) != PE_MACHINE_UNREADABLE)
         FUZZ_CHECK(size >= 64 && data[0] == 'M' && data[1] == 'Z');
 
     std::unique_ptr<char[]> release(new char[size ? size : 1]);

@@ -12,8 +12,10 @@ namespace
 {
 
 // A file start as linkers write it: the DOS stub pointing at the PE
-// signature, the file header, then the optional header's magic.
-std::vector<unsigned char> peHeader(unsigned magic, unsigned long signatureAt = 0x80)
+// signature, the file header (machine first), then the optional header's
+// magic.
+std::vector<unsigned char> peHeader(unsigned machine, unsigned magic = 0x10B,
+                                    unsigned long signatureAt = 0x80)
 {
     std::vector<unsigned char> file(signatureAt + 24 + 2, 0);
     file[0] = 'M';
@@ -22,49 +24,82 @@ std::vector<unsigned char> peHeader(unsigned magic, unsigned long signatureAt = 
         file[0x3C + i] = (unsigned char)(signatureAt >> (8 * i));
     file[signatureAt] = 'P';
     file[signatureAt + 1] = 'E';
+    file[signatureAt + 4] = (unsigned char)machine;
+    file[signatureAt + 5] = (unsigned char)(machine >> 8);
     file[signatureAt + 24] = (unsigned char)magic;
     file[signatureAt + 25] = (unsigned char)(magic >> 8);
     return file;
 }
 
-TEST(PeArchitecture, ReadsTheOptionalHeaderMagic)
+TEST(PeMachine, ReadsTheFileHeadersMachine)
 {
     struct Row {
         const char *name;
         std::vector<unsigned char> file;
-        PeArchitecture architecture;
+        uint32_t machine;
     };
     std::vector<Row> rows = {
-        {"PE32", peHeader(0x10B), Pe32},
-        {"PE32+", peHeader(0x20B), Pe64},
-        {"signature right after the DOS header", peHeader(0x20B, 0x40), Pe64},
-        {"ROM image magic", peHeader(0x107), PeUnknown},
-        {"no magic", peHeader(0), PeUnknown},
-        {"empty", {}, PeUnknown},
-        {"only MZ", {'M', 'Z'}, PeUnknown},
-        {"a text file", std::vector<unsigned char>(200, 'x'), PeUnknown},
+        {"x86", peHeader(0x14C), 0x14C},
+        {"x64", peHeader(0x8664, 0x20B), 0x8664},
+        {"ARM64", peHeader(0xAA64, 0x20B), 0xAA64},
+        {"ARM32 (Thumb-2)", peHeader(0x1C4), 0x1C4},
+        {"signature right after the DOS header", peHeader(0x8664, 0x20B, 0x40), 0x8664},
+        {"empty", {}, PE_MACHINE_UNREADABLE},
+        {"only MZ", {'M', 'Z'}, PE_MACHINE_UNREADABLE},
+        {"a text file", std::vector<unsigned char>(200, 'x'), PE_MACHINE_UNREADABLE},
     };
-    std::vector<unsigned char> noMz = peHeader(0x10B);
+    std::vector<unsigned char> noMz = peHeader(0x14C);
     noMz[0] = 'Z';
-    rows.push_back({"no MZ", noMz, PeUnknown});
-    std::vector<unsigned char> noPe = peHeader(0x10B);
+    rows.push_back({"no MZ", noMz, PE_MACHINE_UNREADABLE});
+    std::vector<unsigned char> noPe = peHeader(0x14C);
     noPe[0x81] = 'X';
-    rows.push_back({"no PE signature", noPe, PeUnknown});
-    std::vector<unsigned char> cut = peHeader(0x10B);
+    rows.push_back({"no PE signature", noPe, PE_MACHINE_UNREADABLE});
+    std::vector<unsigned char> cut = peHeader(0x14C);
     cut.pop_back();
-    rows.push_back({"cut inside the magic", cut, PeUnknown});
-    std::vector<unsigned char> far = peHeader(0x10B);
+    rows.push_back({"cut inside the magic", cut, PE_MACHINE_UNREADABLE});
+    std::vector<unsigned char> far = peHeader(0x8664, 0x20B);
     far[0x3C] = 0xF0;
     far[0x3F] = 0xFF;
-    rows.push_back({"signature far beyond the data", far, PeUnknown});
-    std::vector<unsigned char> inStub = peHeader(0x10B);
-    inStub[0x3C] = 0x3C;
-    rows.push_back({"signature pointing into the stub", inStub, PeUnknown});
+    rows.push_back({"signature far beyond the data", far, PE_MACHINE_UNREADABLE});
+    // Headers past the bytes read, as in a file with a large stub.
+    std::vector<unsigned char> late = peHeader(0x8664, 0x20B, 4096);
+    late.resize(4096);
+    rows.push_back({"headers past the bytes read", late, PE_MACHINE_UNREADABLE});
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         // An exact-size heap copy, so a read past it is seen by the sanitizer.
         std::vector<unsigned char> copy(row.file);
-        EXPECT_EQ(peArchitecture(copy.data(), copy.size()), row.architecture);
+        EXPECT_EQ(peMachine(copy.data(), copy.size()), row.machine);
+    }
+}
+
+TEST(JavaArchitecture, TheItemsWordsAndWhatFitsThem)
+{
+    const struct {
+        const char *text;
+        JavaArchitecture architecture;
+    } words[] = {
+        {"32", JAVA_ARCHITECTURE_X86},      {"64", JAVA_ARCHITECTURE_X64},
+        {" 64", JAVA_ARCHITECTURE_X64},     {"+32", JAVA_ARCHITECTURE_X86},
+        {"x86", JAVA_ARCHITECTURE_X86},     {"X64", JAVA_ARCHITECTURE_X64},
+        {"arm64", JAVA_ARCHITECTURE_ARM64}, {"ARM64", JAVA_ARCHITECTURE_ARM64},
+        {"", JAVA_ARCHITECTURE_ANY},        {"86", JAVA_ARCHITECTURE_ANY},
+        {"arm", JAVA_ARCHITECTURE_ANY},     {"arm64 ", JAVA_ARCHITECTURE_ANY},
+        {"aarch64", JAVA_ARCHITECTURE_ANY}, {"x86_64", JAVA_ARCHITECTURE_ANY},
+    };
+    for (const auto &row : words) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(javaArchitectureOf(row.text), row.architecture);
+    }
+    const uint32_t machines[] = {PE_MACHINE_X86, PE_MACHINE_X64, PE_MACHINE_ARM64, 0x1C4,
+                                 PE_MACHINE_UNREADABLE};
+    const JavaArchitecture wanted[] = {JAVA_ARCHITECTURE_X86, JAVA_ARCHITECTURE_X64,
+                                       JAVA_ARCHITECTURE_ARM64};
+    for (uint32_t machine : machines) {
+        SCOPED_TRACE(machine);
+        EXPECT_TRUE(machineFits(machine, JAVA_ARCHITECTURE_ANY));
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(machineFits(machine, wanted[i]), machine == machines[i]) << i;
     }
 }
 

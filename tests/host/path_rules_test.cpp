@@ -121,4 +121,48 @@ TEST(ChooseAnsiPath, LongThenShortThenNothing)
     }
 }
 
+TEST(ListedNameOf, TheShortNameOnlyForALongNameTheCodePageLacks)
+{
+    EXPECT_STREQ(listedNameOf("lib.jar", ""), "lib.jar");
+    EXPECT_STREQ(listedNameOf("library.jar", "LIBRAR~1.JAR"), "library.jar");
+    EXPECT_STREQ(listedNameOf("??????.jar", "3F7A~1.JAR"), "3F7A~1.JAR");
+    EXPECT_STREQ(listedNameOf("??????.jar", ""), "??????.jar");
+}
+
 } // namespace
+
+TEST(ReplaceFolder, OnlyAPathInsideTheFolder)
+{
+    const char *system = "C:\\Windows\\system32";
+    const char *native = "C:\\Windows\\Sysnative";
+    const struct {
+        const char *path;
+        const char *out; // null: not inside
+    } rows[] = {
+        {"c:\\windows\\system32\\java.exe", "C:\\Windows\\Sysnative\\java.exe"},
+        {"C:\\WINDOWS\\SYSTEM32\\bin\\java.exe", "C:\\Windows\\Sysnative\\bin\\java.exe"},
+        {"c:\\windows\\system32x\\java.exe", nullptr},
+        {"c:\\windows\\system32", nullptr},
+        {"c:\\windows\\system32\\", "C:\\Windows\\Sysnative\\"},
+        {"c:\\windows\\syswow64\\java.exe", nullptr},
+        {"d:\\windows\\system32\\java.exe", nullptr},
+        {"", nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        char out[64] = "unchanged";
+        ASSERT_EQ(replaceFolder(row.path, system, native, out, sizeof out), row.out != nullptr);
+        if (row.out) {
+            EXPECT_STREQ(out, row.out);
+        }
+    }
+    EXPECT_FALSE(replaceFolder("c:\\x\\y", "", "d:", nullptr, 0)) << "an empty folder";
+    const std::string whole = "C:\\Windows\\Sysnative\\java.exe";
+    GuardedBuffer exact(whole.size() + 1), short_(whole.size());
+    EXPECT_TRUE(replaceFolder("c:\\windows\\system32\\java.exe", system, native, exact.data(),
+                              exact.capacity()));
+    EXPECT_EQ(exact.text(), whole);
+    EXPECT_FALSE(replaceFolder("c:\\windows\\system32\\java.exe", system, native, short_.data(),
+                               short_.capacity()));
+    EXPECT_TRUE(exact.guardIntact() && short_.guardIntact());
+}

@@ -155,6 +155,13 @@ MENDS = [
         b"(with {in} and {out})\n       " + IMPORT_USAGE + b"\n").replace(
         b"{out} the file the command writes (none: in place)\n",
         b"{out} the file the command writes (none: in place)\n" + IMPORT_HELP)),
+    # What the Java kit reads beyond the native one: PNG pictures and a bitmap per scale.
+    ("PNG and per-scale pictures (Java kit only)", lambda t: re.sub(
+        rb"(?m)^([^\n]*?:\d+: )([^\n]*): not a BMP file$",
+        rb"\1\2: neither a BMP nor a PNG file\n\1hint: save it as a 24-bit BMP without compression, or as a PNG",
+        t).replace(b"hint: save it as a 24-bit BMP without compression\n",
+                   b"hint: save it as a 24-bit BMP without compression, or as a PNG\n").replace(
+        b"in [splash] (bitmap, icon)", b"in [splash] (bitmap, bitmap125 ... bitmap300, icon)")),
     ("the jar's read error names the reason", None),
     ("did you mean for near-misses", None),
     ("a wrong command line says what was wrong", None),

@@ -471,6 +471,10 @@ Bytes withTrailingSections(const Bytes &base, int count)
 
 TEST_F(PeTest, SectionsBehindTheRelocationsMoveWhole)
 {
+    PeFile base;
+    std::vector<Resource> baseResources;
+    std::string baseWhy;
+    ASSERT_TRUE(readPe(baseLauncher(), base, baseResources, baseWhy)) << baseWhy;
     writeBytes(path("unstripped.exe"), withTrailingSections(baseLauncher(), 3));
     writeText(path("app.ini"), "[launcher]\nappName = A\nmainClass = M\n[splash]\nbitmap = "
                                "art.bmp\n");
@@ -483,10 +487,10 @@ TEST_F(PeTest, SectionsBehindTheRelocationsMoveWhole)
     std::vector<Resource> resources;
     std::string why;
     ASSERT_TRUE(readPe(out, pe, resources, why)) << why;
-    ASSERT_EQ(pe.sectionCount, 13);
+    ASSERT_EQ(pe.sectionCount, base.sectionCount + 3);
     for (int i = 0; i < 3; i++) {
         SCOPED_TRACE(i);
-        const uint8_t *h = &out[pe.sectionTable + 40 * (10 + i)];
+        const uint8_t *h = &out[pe.sectionTable + 40 * (base.sectionCount + i)];
         EXPECT_EQ(memcmp(h, ".debug_", 7), 0);
         uint32_t size = get32(h + 16), at = get32(h + 20);
         ASSERT_TRUE(inRange(out.size(), at, size));

@@ -6,6 +6,7 @@ helpers. Test modules share nothing else: what two of them need lives here
 
 import glob
 import re
+import struct
 import subprocess
 import threading
 import time
@@ -80,6 +81,41 @@ SPLASH_CLASS = "StrixSplashScreen"
 STATUS_BOX = (10, 20, 330, 46)
 VERSION_BOX = (320, 222, 497, 246)
 
+
+# As the kit writes [manifest] dpiAware = system and = permonitorv2.
+MANIFEST = (
+    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n'
+    '<assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">\r\n'
+    '  <application xmlns="urn:schemas-microsoft-com:asm.v3">\r\n'
+    '    <windowsSettings>\r\n{}'
+    '    </windowsSettings>\r\n  </application>\r\n</assembly>\r\n')
+DPI_SYSTEM = MANIFEST.format(
+    '      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true'
+    '</dpiAware>\r\n')
+DPI_PER_MONITOR = MANIFEST.format(
+    '      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm'
+    '</dpiAware>\r\n'
+    '      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">'
+    'PerMonitorV2</dpiAwareness>\r\n')
+UTF8_ONLY = MANIFEST.format(
+    '      <activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">'
+    'UTF-8</activeCodePage>\r\n')
+
+
+def bmp24(width, height, pixel):
+    """A bottom-up 24-bit BMP file; pixel(x, y) -> (r, g, b), y from the top."""
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in reversed(range(height)):
+        row = bytearray(stride)
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            row[3 * x:3 * x + 3] = bytes((b, g, r))
+        rows.append(bytes(row))
+    pixels = b"".join(rows)
+    return (b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
+            + struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835,
+                          0, 0) + pixels)
 
 def launcher_end(result):
     """The moment the launcher ended (100 ns units, the double's clock)."""

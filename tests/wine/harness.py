@@ -16,7 +16,8 @@ import time  # noqa: F401  (harness.time is used by tools/bench.py)
 from harness_doubles import *  # noqa: F401,F403
 from harness_doubles import DEFAULT_VERSION_OUT, App, Java, _step_text  # noqa: F401
 from harness_env import *  # noqa: F401,F403
-from harness_env import (BUILD_WINE, PREFIX, REPO, STRIPPED_VARIABLES, TMP, WINE_DIR,  # noqa: F401
+from harness_env import (ARCH, BUILD_WINE, PREFIX, REPO, STRIPPED_VARIABLES, TMP,  # noqa: F401
+                         WINE64, WINE_DIR, prefix_architecture, prefix_ready, tools64_dir,
                          _display_usable, _Environment, _scratch, _start_xvfb, _state,
                          _tool_path, _wine_base_env, dist_dir, setup, teardown, to_win,
                          tools_dir, wine_env)

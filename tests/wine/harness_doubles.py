@@ -29,14 +29,16 @@ class Java:
     script: steps for application runs, each a ready line ("sleep 200",
     "window Title", "hang") or (verb, argument) with the argument escaped for
     you: ("comm", b"\\x01..."), ("stderr", "text"), ("exit", 3).
-    extra: more cfg keys, e.g. {"version_exit": 1, "version_hang": 1}."""
+    extra: more cfg keys, e.g. {"version_exit": 1, "version_hang": 1}.
+    bits=64: the x86-64 build of the double (a 64-bit prefix runs it).
+    bin: the folder of the programs, when it is not home/bin."""
 
     def __init__(self, home, javaw=True, version_out=DEFAULT_VERSION_OUT, script=None,
-                 extra=None):
+                 extra=None, bits=32, bin=None):
         self.home = Path(home)
-        self.bin = self.home / "bin"
+        self.bin = Path(bin) if bin else self.home / "bin"
         self.bin.mkdir(parents=True, exist_ok=True)
-        double = _tool_path("javad.exe")
+        double = _tool_path("javad.exe", bits)
         for name in ["java.exe"] + (["javaw.exe"] if javaw else []):
             shutil.copyfile(double, self.bin / name)
         self.log_path = self.bin / "javad.log"
@@ -163,10 +165,14 @@ class App:
     def set_bitmap(self, bmp_path):
         set_strings(self.exe, {}, bitmap=bmp_path)
 
+    def set_resources(self, resources):
+        """(type, name or "#id", file) each, as set_strings writes them."""
+        set_strings(self.exe, {}, resources=resources)
+
     def add_java(self, home_rel="jre", version_out=DEFAULT_VERSION_OUT, javaw=True, script=None,
-                 extra=None):
+                 extra=None, bits=32):
         """A Java double at home_rel (relative to the folder, or absolute)."""
-        java = Java(self.dir / home_rel, javaw, version_out, script, extra)
+        java = Java(self.dir / home_rel, javaw, version_out, script, extra, bits)
         self.javas.append(java)
         return java
 

@@ -1,10 +1,15 @@
-"""The environment of the Wine tests: a 32-bit Wine prefix, a persistent
+"""The environment of the Wine tests: a Wine prefix, a persistent
 wineserver and an X display (Xvfb unless a usable DISPLAY is set), set up
 once per process and torn down at its end.
 
 Where: build/wine (prefix, tmp) unless STRIX_WINE_DIR names another folder,
 so that several runs side by side each have a prefix, registry, wineserver
 and display of their own.
+
+The prefix's architecture is one setting, STRIX_WINE_ARCH: win32 (the
+default, one registry view, as a 32-bit Windows) or win64 (a 64-bit Windows
+on which the launcher runs under WoW64). A prefix of the other architecture
+is never used: it is made anew, with a word on standard error.
 """
 
 import atexit
@@ -25,6 +30,12 @@ BUILD_WINE = REPO / "build" / "wine"
 if str(REPO / "tools") not in sys.path:
     sys.path.insert(0, str(REPO / "tools"))
 WINE_DIR = Path(os.environ.get("STRIX_WINE_DIR") or BUILD_WINE).absolute()
+ARCHITECTURES = ("win32", "win64")
+ARCH = os.environ.get("STRIX_WINE_ARCH") or "win32"
+if ARCH not in ARCHITECTURES:
+    raise SystemExit(f"STRIX_WINE_ARCH={ARCH}: expected one of {', '.join(ARCHITECTURES)}")
+# Debian's wine runs the 32-bit loader; a 64-bit program needs this one.
+WINE64 = "/usr/lib/wine/wine64"
 PREFIX = WINE_DIR / "prefix"
 TMP = WINE_DIR / "tmp"
 
@@ -81,11 +92,29 @@ def _wine_base_env():
     env = {k: v for k, v in os.environ.items() if k.upper() not in STRIPPED_VARIABLES}
     env.update({
         "WINEPREFIX": str(PREFIX),
-        "WINEARCH": "win32",
+        "WINEARCH": ARCH,
         "WINEDEBUG": "-all",
         "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
     })
     return env
+
+
+def prefix_architecture(prefix):
+    """win32 or win64 as the prefix's registry says (its "#arch=" line), or
+    None for no prefix."""
+    try:
+        with open(Path(prefix) / "system.reg", encoding="utf-8", errors="replace") as f:
+            for _, line in zip(range(10), f):
+                if line.startswith("#arch="):
+                    return line.strip().split("=", 1)[1]
+    except OSError:
+        pass
+    return None
+
+
+def prefix_ready(prefix):
+    """The prefix was made whole, and for this run's architecture."""
+    return (Path(prefix) / ".strix-ready").exists() and prefix_architecture(prefix) == ARCH
 
 
 def setup():
@@ -107,7 +136,11 @@ def setup():
     subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
     ready_mark = PREFIX / ".strix-ready"
-    if not ready_mark.exists():
+    if not prefix_ready(PREFIX):
+        found = prefix_architecture(PREFIX)
+        if found and found != ARCH:
+            print(f"{PREFIX} is a {found} prefix, this run wants {ARCH}: making it anew",
+                  file=sys.stderr)
         began = time.monotonic()
         shutil.rmtree(PREFIX, ignore_errors=True)
         WINE_DIR.mkdir(parents=True, exist_ok=True)
@@ -167,12 +200,17 @@ def tools_dir():
     return Path(os.environ.get("STRIX_TOOLS_DIR", REPO / "build" / "win" / "tools"))
 
 
+def tools64_dir():
+    """The same tools built for x86-64 (make tools)."""
+    return Path(os.environ.get("STRIX_TOOLS64_DIR", REPO / "build" / "win" / "tools64"))
+
+
 def dist_dir():
     return REPO / "dist"
 
 
-def _tool_path(name):
-    path = tools_dir() / name
+def _tool_path(name, bits=32):
+    path = (tools64_dir() if bits == 64 else tools_dir()) / name
     if not path.exists():
         raise AssertionError(
             f"{path} is missing: build the tools (make tools, or the standalone "

@@ -17,7 +17,7 @@ import zlib
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from harness_env import TMP, _scratch, _tool_path, to_win, wine_env
+from harness_env import TMP, WINE64, _scratch, _tool_path, to_win, wine_env
 
 REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ = 1, 2, 3, 4, 7
 
@@ -158,10 +158,13 @@ def split_command_line(cmd):
 
 
 
-def testkit(*args, timeout=60, ok_codes=(0,), env=None):
+def testkit(*args, timeout=60, ok_codes=(0,), env=None, bits=32):
     """Runs testkit.exe with argv (in another prefix with env); returns its
-    stdout lines (text, escapes kept)."""
-    cmd = ["wine", str(_tool_path("testkit.exe"))] + [str(a) for a in args]
+    stdout lines (text, escapes kept). bits=64: the x86-64 build, in a 64-bit
+    prefix, which writes and reads the 64-bit registry view as a 64-bit
+    installer does."""
+    loader = WINE64 if bits == 64 else "wine"
+    cmd = [loader, str(_tool_path("testkit.exe", bits))] + [str(a) for a in args]
     # Files, not pipes: a Wine process that outlives testkit (a service, the
     # desktop, a double) would keep a pipe open and the read would never end.
     with tempfile.TemporaryFile(dir=TMP) as out, tempfile.TemporaryFile(dir=TMP) as err:
@@ -614,6 +617,10 @@ def reg_del(key, name=None):
     testkit("reg", "del", key, *([name] if name else []))
 
 
+def testkit64(*args, **kw):
+    return testkit(*args, bits=64, **kw)
+
+
 def reg_del_trees(*keys):
     """Deletes each key with all below it, in one start of testkit; quiet for
     the absent ones."""
@@ -661,8 +668,10 @@ def loadstring(exe, id, capacity=None):
                         f["guard"] == "1")
 
 
-def set_strings(exe, items, bitmap=None):
-    """items: {id: text (str/bytes) or None (absent)} into exe's string table."""
+def set_strings(exe, items, bitmap=None, resources=()):
+    """items: {id: text (str/bytes) or None (absent)} into exe's string table.
+    resources: (type number, name or "#id", file) written as they are; a
+    bitmap (type 2) file loses its file header, as the kit stores it."""
     spec = "-"
     scratch = None
     if items:
@@ -671,7 +680,10 @@ def set_strings(exe, items, bitmap=None):
         scratch = _scratch(".spec", lines.encode("ascii"))
         spec = to_win(scratch)
     try:
-        testkit("setres", to_win(exe), spec, *(["--bitmap", to_win(bitmap)] if bitmap else []))
+        extra = ["--bitmap", to_win(bitmap)] if bitmap else []
+        for kind, name, path in resources:
+            extra += ["--res", kind, name, to_win(path)]
+        testkit("setres", to_win(exe), spec, *extra)
     finally:
         if scratch:
             scratch.unlink()

@@ -1,4 +1,4 @@
-"""Runs the Wine tests: python3 tests/wine/run.py [-k PATTERN] [-f] [-j JOBS]
+"""Runs the Wine tests: python3 tests/wine/run.py [-k PATTERN] [-f] [-j JOBS] [--arch A]
 
 The tests of tests/wine/test_*.py are shared out by class among JOBS workers
 (default: two per core, at least 2 and at most 8; JOBS= in the environment
@@ -6,7 +6,11 @@ works too). Each worker is a process of its own with a Wine prefix (a copy
 of a template made once, build/wine/template), registry, wineserver and Xvfb
 display under build/wine/worker-N; the longest classes go first. A worker
 that saw a failure leaves its folder at build/wine/failed/worker-N until the
-next run, and the report names it; the others are removed at the end."""
+next run, and the report names it; the others are removed at the end.
+
+--arch win64 (or STRIX_WINE_ARCH=win64) runs in 64-bit prefixes (template
+build/wine/template64, workers build/wine/worker64-N): without -k, only the
+groups whose behaviour a 64-bit Windows changes (WIN64_GROUPS)."""
 
 import argparse
 import json
@@ -25,9 +29,30 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parents[1]
 BUILD_WINE = REPO / "build" / "wine"
-TEMPLATE = BUILD_WINE / "template"
 FAILED = BUILD_WINE / "failed"
-TIMINGS = BUILD_WINE / "timings.json"
+# Each architecture has a template, workers and timings of its own.
+LAYOUT = {
+    "win32": (BUILD_WINE / "template", "worker", BUILD_WINE / "timings.json"),
+    "win64": (BUILD_WINE / "template64", "worker64", BUILD_WINE / "timings64.json"),
+}
+# What a 64-bit Windows changes for a 32-bit launcher: the registry views,
+# the redirected system folder, Program Files (x86). The search, registry,
+# cache, path, single-instance and pending-file tests, and the tests that
+# need a 64-bit Windows (test_wow64).
+WIN64_GROUPS = [
+    "test_harness_selfcheck.",
+    "test_jvm.",
+    "test_modern.",
+    "test_paths.",
+    "test_peers.ArchitectureTests.",
+    "test_peers.ReleaseFileTests.",
+    "test_peers.RegistryFamilyTests.",
+    "test_peers.SingleInstanceTests.",
+    "test_safety.SearchPathTests.",
+    "test_launch.PendingFileTests.",
+    "test_safety.PendingRecordTests.",
+    "test_wow64.",
+]
 # A worker mostly waits on Wine: two per core finished the suite in about
 # 55 % of the time one per core took, on 2 cores and on 4 alike.
 WORKERS_PER_CORE = 2
@@ -133,8 +158,10 @@ class _Capture:
 
 
 def make_template():
-    """The prefix every worker starts from, made once (about 8 s)."""
-    if (TEMPLATE / "prefix" / ".strix-ready").exists():
+    """The prefix every worker starts from, made once (about 8 s); a template
+    of the other architecture is made anew (harness_env.setup says so)."""
+    import harness_env
+    if harness_env.prefix_ready(TEMPLATE / "prefix"):
         return None
     env = dict(os.environ, STRIX_WINE_DIR=str(TEMPLATE))
     code = ("import harness, harness_env; harness.setup(); "
@@ -143,12 +170,15 @@ def make_template():
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
     if done.returncode != 0:
         raise SystemExit("making the Wine prefix failed:\n" + done.stdout)
+    if not harness_env.prefix_ready(TEMPLATE / "prefix"):
+        raise SystemExit(f"{TEMPLATE / 'prefix'} is not a {harness_env.ARCH} prefix:\n"
+                         + done.stdout)
     # The template's server has ended (teardown at exit): its registry is on disk.
     return float(done.stdout.split()[-1])
 
 
 def fresh_worker_dir(number):
-    folder = BUILD_WINE / f"worker-{number}"
+    folder = BUILD_WINE / f"{WORKER}-{number}"
     if folder.exists():
         # A server left by a run that was stopped must not outlive its prefix.
         subprocess.run(["wineserver", "-k"],
@@ -311,8 +341,17 @@ def main():
     parser.add_argument("-f", "--failfast", action="store_true")
     parser.add_argument("-j", "--jobs", type=int, default=int(os.environ.get("JOBS") or 0),
                         help="workers, each with a prefix and a display of its own")
+    parser.add_argument("--arch", choices=sorted(LAYOUT),
+                        default=os.environ.get("STRIX_WINE_ARCH") or "win32",
+                        help="the prefixes' architecture (win64: WIN64_GROUPS unless -k)")
     parser.add_argument("--worker", action="store_true", help=argparse.SUPPRESS)
     options = parser.parse_args()
+    # One setting for the runner, its workers and the harness they import.
+    os.environ["STRIX_WINE_ARCH"] = options.arch
+    global TEMPLATE, WORKER, TIMINGS
+    TEMPLATE, WORKER, TIMINGS = LAYOUT[options.arch]
+    if options.arch == "win64" and not options.patterns and not options.worker:
+        options.patterns = list(WIN64_GROUPS)
     if options.worker:
         return worker(options.patterns)
 
@@ -341,7 +380,8 @@ def main():
     made = make_template()
     if made:
         print(f"made the Wine prefix in {made:.1f} s", flush=True)
-    print(f"{sum(units.values())} tests in {len(units)} classes, {jobs} workers", flush=True)
+    print(f"{sum(units.values())} tests in {len(units)} classes, {jobs} workers, "
+          f"{options.arch} prefixes", flush=True)
     totals, workers = run_parallel(units, jobs, options.patterns, options.failfast)
 
     print()

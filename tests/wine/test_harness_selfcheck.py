@@ -1,6 +1,7 @@
 """The test tools themselves, without the launcher: if these fail, no other
 Wine test can be trusted."""
 
+import shutil
 import unittest
 
 import harness
@@ -181,6 +182,33 @@ class ToolsTest(unittest.TestCase):
         cut = harness.loadstring(exe, 4000, capacity=10)
         self.assertEqual((cut.data, cut.wide_length, cut.guard_intact),
                          (long_text[:9].encode(), 2047, True))
+
+
+class PrefixArchitectureTest(unittest.TestCase):
+    def test_a_prefix_of_the_other_architecture_is_not_taken(self):
+        self.assertEqual(harness.prefix_architecture(harness.PREFIX), harness.ARCH)
+        other = {"win32": "win64", "win64": "win32"}[harness.ARCH]
+        for arch, ready in ((harness.ARCH, True), (other, False)):
+            with self.subTest(arch=arch):
+                folder = harness.TMP / f"fake-prefix-{arch}"
+                folder.mkdir(parents=True, exist_ok=True)
+                self.addCleanup(shutil.rmtree, folder, True)
+                (folder / "system.reg").write_text(
+                    f"WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
+                    f"#arch={arch}\n")
+                (folder / ".strix-ready").touch()
+                self.assertEqual(harness.prefix_ready(folder), ready)
+
+    def test_the_64_bit_double_is_a_64_bit_program(self):
+        java = self.double_home(bits=64)
+        header = (java.bin / "java.exe").read_bytes()[:4096]
+        pe = int.from_bytes(header[0x3C:0x40], "little")
+        self.assertEqual(header[pe:pe + 6], b"PE\0\0\x64\x86")
+
+    def double_home(self, bits):
+        home = harness.TMP / f"double{bits}"
+        self.addCleanup(shutil.rmtree, home, True)
+        return harness.Java(home, bits=bits)
 
 
 if __name__ == "__main__":

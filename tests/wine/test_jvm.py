@@ -8,7 +8,7 @@ import harness
 from cases import (ENV_JVM_BROKEN, JDK_KEY, JRE_KEY, JVM_NOT_STARTED, NO_JVM, PATH_JVM_DAMAGED,
                    DIRECTORY_JVM_DAMAGED, VERSION_CACHE, LauncherCase)
 from config_table import ITEMS
-from harness import REG_BINARY, REG_SZ
+from harness import REG_BINARY, REG_DWORD, REG_SZ
 
 BOGUS_EXE = b"this is no program\r\n"
 
@@ -201,12 +201,15 @@ class CacheTests(SearchCase):
         self.assertEqual(values["LastWriteTime"], (REG_BINARY, stamp.to_bytes(8, "little")))
         vtype, version = values["Version"]
         self.assertEqual((vtype, version.rstrip(b"\0")), (REG_SZ, b"1.4.1_02"))
+        # The double is a 32-bit program: its header's machine is recorded.
+        self.assertEqual(values["Machine"], (REG_DWORD, (0x14C).to_bytes(4, "little")))
         self.launch(app, java)
         self.assertEqual(len(java.version_runs()), 1)
 
     def test_changed_file_or_damaged_entry_runs_again_and_rewrites(self):
         cases = [("touched", None), ("4-byte stamp", b"\1\2\3\4"),
-                 ("16-byte stamp", bytes(16)), ("no version", "drop")]
+                 ("16-byte stamp", bytes(16)), ("no version", "drop"),
+                 ("an older launcher's entry, without the machine", "Machine")]
         for why, damage in cases:
             with self.subTest(why):
                 self.clean_registry()
@@ -219,6 +222,8 @@ class CacheTests(SearchCase):
                     os.utime(java.bin / "java.exe", (later, later))
                 elif damage == "drop":
                     harness.reg_del(key, "Version")
+                elif damage == "Machine":
+                    harness.reg_del(key, "Machine")
                 else:
                     harness.reg_set(key, "LastWriteTime", REG_BINARY, damage)
                 self.assertEndedQuietly(self.launch(app, java))
@@ -226,6 +231,7 @@ class CacheTests(SearchCase):
                 values = harness.reg_values(key)
                 self.assertEqual(len(values["LastWriteTime"][1]), 8)
                 self.assertEqual(values["Version"][1].rstrip(b"\0"), b"1.4.1_02")
+                self.assertEqual(values["Machine"][0], REG_DWORD)
 
     def test_version_with_or_without_terminator_reads_the_same(self):
         for stored in (b"1.4.1_02", b"1.4.1_02\0"):

@@ -1,10 +1,10 @@
 """The modernJava item and the V search entry: runtimes of Java 9 and later
 as their installers register them, and their version output.
 
-The test prefix is 32-bit and has one registry view; the 64-bit view is
-tested once, in a 64-bit prefix of its own."""
+A 32-bit prefix has one registry view; the 64-bit view is tested in the
+64-bit prefixes (run.py --arch win64)."""
 
-import subprocess
+import unittest
 
 import harness
 from cases import JVM_NOT_STARTED, NO_JVM, LauncherCase
@@ -148,46 +148,21 @@ class VersionOutputTests(ModernCase):
         self.assertEqual(len(java.version_runs()), 2)
 
 
+@unittest.skipUnless(harness.ARCH == "win64", "needs a 64-bit prefix (run.py --arch win64)")
 class SixtyFourBitViewTests(ModernCase):
     """A 64-bit runtime registers in the 64-bit view, which a 32-bit program
-    does not see by default."""
+    does not see by default; a 64-bit tool writes it, as its installer."""
 
-    # One for every worker (only one runs this class), made once: a boot
-    # takes a while.
-    PREFIX64 = harness.BUILD_WINE / "prefix64"
-
-    @classmethod
-    def setUpClass(cls):
-        cls.env = harness.wine_env()
-        cls.env.update(WINEPREFIX=str(cls.PREFIX64), WINEARCH="win64")
-        if not (cls.PREFIX64 / "system.reg").exists():
-            subprocess.run(["wineboot", "--init"], env=cls.env, check=True, timeout=300,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-            # The server of the boot must be gone before a persistent one starts.
-            subprocess.run(["wineserver", "-w"], env=cls.env, timeout=60)
-        # Fails harmlessly when a server of this prefix already runs.
-        subprocess.run(["wineserver", "-p"], env=cls.env)
-
-    @classmethod
-    def tearDownClass(cls):
-        subprocess.run(["wineserver", "-k"], env=cls.env)
-
-    def run_kit64(self, *args):
-        return harness.testkit(*args, env=self.env)
+    def clean_vendor_keys(self):
+        super().clean_vendor_keys()
+        harness.testkit64("reg", "deltrees",
+                          *(root + "\\" + key for root in ROOTS for key in VENDOR_KEYS))
 
     def test_a_64_bit_view_key_is_found_from_the_32_bit_launcher(self):
         app = self.app(modern_items())
-        java = app.add_java(version_out=MODERN_17)
+        java = app.add_java(version_out=MODERN_17, bits=64)
         key = "HKLM\\SOFTWARE\\JavaSoft\\JDK\\17"
-        self.run_kit64("reg", "--view64", "set", key, "JavaHome", REG_SZ,
-                       java.home_win.encode().hex())
-        self.addCleanup(self.run_kit64, "reg", "--view64", "del", key)
-        self.assertEqual(self.run_kit64("reg", "get", key, "JavaHome"), ["missing"],
+        harness.testkit64("reg", "set", key, "JavaHome", REG_SZ, java.home_win.encode().hex())
+        self.assertEqual(harness.reg_get(key, "JavaHome"), None,
                          "the key is visible without the 64-bit view")
-        line = harness.TMP / "launch64.cmd"
-        line.write_bytes(b'"' + app.exe_win.encode() + b'"')
-        output = self.run_kit64("start", "--timeout", 20000, "--no-show",
-                                "--cmd-file", harness.to_win(line))
-        self.assertIn("exit=0", output)
-        self.assertEqual(len(java.app_runs()), 1)
+        self.started(app.run(), java)

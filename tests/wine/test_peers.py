@@ -13,7 +13,7 @@ import time
 import harness
 from cases import INTERNAL, INTERNAL_ERROR, JRE_KEY, NO_JVM, VERSION_CACHE, LauncherCase
 from config_table import ITEMS, MESSAGES
-from harness import REG_BINARY, REG_SZ, SW_MINIMIZE
+from harness import REG_BINARY, REG_DWORD, REG_SZ, SW_MINIMIZE
 COMM_PROPERTY = re.compile(r' -Dstrix\.commFile="[^"]*"')
 MODERN_17 = b'openjdk version "17.0.9" 2023-10-17\n'
 
@@ -22,16 +22,31 @@ def java_line(version):
     return b'java version "' + version.encode() + b'"\r\n'
 
 
-def pe_file(magic):
-    """The start of a Windows program: MZ stub, PE signature, file header and
-    the optional header's magic (0x10b PE32, 0x20b PE32+); it does not run."""
-    data = bytearray(0x200)
+def pe_file(magic, machine=None, at=0x80):
+    """The start of a Windows program: MZ stub, PE signature (at at), file
+    header and the optional header's magic (0x10b PE32, 0x20b PE32+); it
+    does not run. The machine follows the magic unless given."""
+    if machine is None:
+        machine = 0x8664 if magic == 0x20B else 0x14C
+    data = bytearray(max(0x200, at + 0x100))
     data[0:2] = b"MZ"
-    struct.pack_into("<I", data, 0x3C, 0x80)
-    data[0x80:0x84] = b"PE\0\0"
-    struct.pack_into("<HH", data, 0x84, 0x8664 if magic == 0x20B else 0x14C, 0)
-    struct.pack_into("<H", data, 0x80 + 24, magic)
+    struct.pack_into("<I", data, 0x3C, at)
+    data[at:at + 4] = b"PE\0\0"
+    struct.pack_into("<HH", data, at + 4, machine, 0)
+    struct.pack_into("<H", data, at + 24, magic)
     return bytes(data)
+
+
+# The java.exe of each kind of home; None: the 32-bit double itself, a real
+# program. The last one is an x64 program whose headers lie past the 4 KiB
+# the launcher reads.
+HEADERS = {
+    "x86": None,
+    "x64": pe_file(0x20B),
+    "arm64": pe_file(0x20B, 0xAA64),
+    "arm32": pe_file(0x10B, 0x1C4),
+    "unreadable": pe_file(0x20B, at=0x1100),
+}
 
 
 def cache_key(java):
@@ -285,14 +300,63 @@ class ArchitectureTests(PeerCase):
                 expected = [(home + "\\bin\\java.exe", "version")] if chosen == "jre32" else []
                 self.assertEqual(runs, expected + [(home + "\\bin\\javaw.exe", "app")])
 
-    def test_a_damaged_header_is_left_to_the_version_run(self):
-        app = self.app()
-        java = app.add_java()
-        (java.bin / "java.exe").write_bytes(b"MZ" + b"\0" * 100)
-        app.set_items({ITEMS.JAVA_ARCHITECTURE: "64",
-                       ITEMS.JVM_SEARCH_SEQUENCE: f"A{java.home_win};"})
-        # Not a program: its version run fails as without the item.
-        self.assertMessage(app.run(dialog="ok"), NO_JVM)
+    def home(self, app, name, kind, release):
+        java = app.add_java(name)
+        if HEADERS[kind] is not None:
+            (java.bin / "java.exe").write_bytes(HEADERS[kind])
+        if release:
+            (java.home / "release").write_bytes(b'JAVA_VERSION="17.0.9"\n')
+        return java
+
+    def test_a_home_of_another_or_unknown_machine_is_passed_over(self):
+        # (the first home's kind, item 154, whether it fits); the second home
+        # is always one of the asked-for machine, with a release file. A
+        # fitting first home without a release file that is no real program
+        # fails its version run, and the search goes on as well.
+        cases = [
+            ("x86", "32", True), ("x86", "arm64", False),
+            ("x64", "x64", True), ("x64", "32", False),
+            ("arm64", "arm64", True), ("arm64", "64", False),
+            ("arm32", "32", False), ("arm32", "arm64", False),
+            ("unreadable", "32", False), ("unreadable", "64", False),
+        ]
+        good_kind = {"32": "x86", "x86": "x86", "64": "x64", "x64": "x64", "arm64": "arm64"}
+        for kind, wanted, fits in cases:
+            for release in (True, False):
+                with self.subTest(kind=kind, wanted=wanted, release=release):
+                    self.clean_registry()
+                    app = self.app()
+                    first = self.home(app, "first", kind, release)
+                    good = self.home(app, "good", good_kind[wanted], True)
+                    app.set_items({ITEMS.JAVA_ARCHITECTURE: wanted, ITEMS.MODERN_JAVA: "1",
+                                   ITEMS.MIN_JAVA_VERSION: None, ITEMS.MAX_JAVA_VERSION: None,
+                                   ITEMS.JVM_SEARCH_SEQUENCE:
+                                       f"A{first.home_win};A{good.home_win};"})
+                    self.assertEndedQuietly(app.run(dialog="ok"))
+                    chosen = first if fits and (release or kind == "x86") else good
+                    other = good if chosen is first else first
+                    self.assertEqual(len(chosen.app_runs()), 1)
+                    self.assertEqual(other.app_runs(), [])
+                    if not fits:
+                        self.assertEqual(first.version_runs(), [], "asked before passed over")
+
+    def test_without_the_item_an_unreadable_header_is_left_to_the_version_run(self):
+        for kind in ("unreadable", "arm32"):
+            with self.subTest(kind=kind):
+                self.clean_registry()
+                app = self.app()
+                java = app.add_java()
+                (java.bin / "java.exe").write_bytes(b"MZ" + b"\0" * 100 if kind == "unreadable"
+                                                    else HEADERS[kind])
+                app.set_items({ITEMS.JVM_SEARCH_SEQUENCE: f"A{java.home_win};"})
+                # Not a program: its version run fails as it always did.
+                self.assertMessage(app.run(dialog="ok"), NO_JVM)
+                # With the item the home is passed over without a run: the
+                # same message, and nothing cached for it.
+                self.clean_registry()
+                app.set_items({ITEMS.JAVA_ARCHITECTURE: "32"})
+                self.assertMessage(app.run(dialog="ok"), NO_JVM)
+                self.assertIsNone(harness.reg_values(cache_key(java)))
 
 
 class ReleaseFileTests(PeerCase):
@@ -312,7 +376,8 @@ class ReleaseFileTests(PeerCase):
         # The entry a version run of this rule writes, and nothing else.
         values = harness.reg_values(cache_key(java))
         stamp = os.stat(java.bin / "java.exe").st_mtime_ns // 100 + 116444736000000000
-        self.assertEqual(sorted(values), ["ModernLastWriteTime", "ModernVersion"])
+        self.assertEqual(sorted(values), ["Machine", "ModernLastWriteTime", "ModernVersion"])
+        self.assertEqual(values["Machine"], (REG_DWORD, (0x14C).to_bytes(4, "little")))
         self.assertEqual(values["ModernLastWriteTime"],
                          (REG_BINARY, stamp.to_bytes(8, "little")))
         vtype, version = values["ModernVersion"]

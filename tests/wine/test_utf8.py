@@ -104,9 +104,9 @@ class Utf8LaunchTests(Utf8Case):
         comm = COMM_FILE.search(run["cmdw"])[1]
         folder = lower_ascii(harness.short_path(harness.to_win(app.path(APP_FOLDER))))
         self.assertNotIn("?", folder)
-        classpath = run["cmdw"].split(' -classpath "')[1].split('"')[0]
-        self.assertTrue(classpath.startswith(f"{folder}\\lib;"), classpath)
-        self.assertTrue(classpath.endswith(f";{folder}"), classpath)
+        # The jar of the S entry by its short name too.
+        jar = lower_ascii(harness.short_path(harness.to_win(app.path(APP_FOLDER, "lib", JAR))))
+        classpath = f"{folder}\\lib;{jar};{folder}"
         self.assertEqual(run["cmdw"],
                          f'"{lower_ascii(plain.home_win)}\\bin\\javaw.exe"  -Dstrix.commFile="{comm}"'
                          f' -classpath "{classpath}" org.orvella.desktop.Main ')
@@ -141,7 +141,7 @@ class ForeignFolderTests(LauncherCase):
 
     FOLDER = "\u042f\u0432\u0430"
 
-    def foreign_app(self, items, source=None):
+    def foreign_app(self, items, source=None, script=None):
         # The string table is written where testkit can name the file.
         if items:
             work = Path(tempfile.mkdtemp(prefix="foreign-", dir=harness.TMP))
@@ -151,7 +151,7 @@ class ForeignFolderTests(LauncherCase):
             harness.set_strings(configured, items)
             source = configured
         app = self.app(source=source, subdir=self.FOLDER, exe_name="Kestrel.exe")
-        java = app.add_java()
+        java = app.add_java(script=script)
         return app, java
 
     def short(self, app, *parts):
@@ -200,3 +200,20 @@ class ForeignFolderTests(LauncherCase):
         (run,) = java.app_runs()
         self.assertIn(f' -classpath "{self.short(app, "Kestrel.exe")}" org.example.Main',
                       run["cmdw"])
+
+    def test_second_starts_are_handed_over(self):
+        # The store is keyed by the launcher's long path, read wide.
+        app, java = self.foreign_app({ITEMS.SINGLE_INSTANCE: "kestrel-foreign",
+                                      ITEMS.FORWARD_SECOND_STARTS: "1", ITEMS.SHOW_SPLASH: "0"},
+                                     script=["window Kestrel", "listen", "hang"])
+        env = {"JAVA_HOME": java.home_win}
+        self.assertEndedQuietly(app.run(env=env, utf8=True))
+        self.addCleanup(harness.kill_under, java.home)
+        (run,) = java.app_runs()
+        self.assertIn("-Dstrix.secondStarts=", run["cmdw"])
+        self.assertEndedQuietly(app.run("one two", env=env, utf8=True))
+        deadline = time.monotonic() + 15
+        while not java.second_starts() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual([s["args"] for s in java.second_starts()], [["one", "two"]])
+        self.assertEqual(len(java.app_runs()), 1)

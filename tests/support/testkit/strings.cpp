@@ -1,6 +1,7 @@
 // setres and loadstring: rewrite and read back string tables.
 #include <windows.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "kit_output.h"
@@ -159,20 +160,76 @@ static int parseEdits(char *text, StringEdit *edits)
     return count;
 }
 
+// One resource that setres writes beside the strings: a type number, a name
+// (#N for a number) and the file whose bytes it holds.
+struct ResourceEdit {
+    WORD type;
+    const char *name;
+    const char *path;
+    char *data;
+    size_t length;
+};
+
+enum { MAX_RESOURCE_EDITS = 16, BITMAP_TYPE = 2, BITMAP_FILE_HEADER = 14 };
+
+// Reads the file; a bitmap resource holds a BMP file without its file header.
+static bool loadResourceEdit(ResourceEdit *r)
+{
+    r->data = readWholeFile(r->path, &r->length);
+    if (!r->data)
+        return false;
+    if (r->type != BITMAP_TYPE)
+        return true;
+    if (r->length <= BITMAP_FILE_HEADER || r->data[0] != 'B' || r->data[1] != 'M')
+        return false;
+    memmove(r->data, r->data + BITMAP_FILE_HEADER, r->length - BITMAP_FILE_HEADER);
+    r->length -= BITMAP_FILE_HEADER;
+    return true;
+}
+
+static BOOL writeResourceEdit(HANDLE update, const ResourceEdit *r)
+{
+    wchar_t name[64];
+    const wchar_t *key = name;
+    if (r->name[0] == '#')
+        key = MAKEINTRESOURCEW(atoi(r->name + 1));
+    else if (!MultiByteToWideChar(CP_ACP, 0, r->name, -1, name, 64))
+        return FALSE;
+    return UpdateResourceW(update, MAKEINTRESOURCEW(r->type), key,
+                           MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), r->data, (DWORD)r->length);
+}
+
 int cmdSetres(int argc, char **argv)
 {
-    static const char syntax[] = "setres EXE SPECFILE|- [--bitmap FILE.bmp]";
-    if (argc != 2 && !(argc == 4 && strcmp(argv[2], "--bitmap") == 0))
+    static const char syntax[] =
+        "setres EXE SPECFILE|- [--bitmap FILE.bmp] [--res TYPE NAME|#ID FILE]...";
+    if (argc < 2)
         return usage(syntax);
     const char *exe = argv[0];
-    const char *bitmapPath = argc == 4 ? argv[3] : NULL;
+    static ResourceEdit resources[MAX_RESOURCE_EDITS];
+    int resourceCount = 0;
+    for (int i = 2; i < argc;) {
+        if (resourceCount == MAX_RESOURCE_EDITS)
+            return usage(syntax);
+        ResourceEdit *r = &resources[resourceCount++];
+        memset(r, 0, sizeof *r);
+        if (strcmp(argv[i], "--bitmap") == 0 && i + 1 < argc) {
+            *r = {BITMAP_TYPE, "ID_SPLASH_BMP", argv[i + 1], NULL, 0};
+            i += 2;
+        } else if (strcmp(argv[i], "--res") == 0 && i + 3 < argc) {
+            *r = {(WORD)atoi(argv[i + 1]), argv[i + 2], argv[i + 3], NULL, 0};
+            i += 4;
+        } else {
+            return usage(syntax);
+        }
+    }
 
     static StringEdit edits[MAX_EDITS];
     static StringBlock blocks[MAX_BLOCKS];
     int editCount = 0, blockCount = 0;
     int result = RC_FAILURE;
-    char *spec = NULL, *bitmap = NULL;
-    size_t specLength = 0, bitmapLength = 0;
+    char *spec = NULL;
+    size_t specLength = 0;
     HANDLE update = NULL;
 
     if (strcmp(argv[1], "-") != 0) {
@@ -196,10 +253,9 @@ int cmdSetres(int argc, char **argv)
             goto cleanup;
         }
     }
-    if (bitmapPath) {
-        bitmap = readWholeFile(bitmapPath, &bitmapLength);
-        if (!bitmap || bitmapLength <= 14 || bitmap[0] != 'B' || bitmap[1] != 'M') {
-            printLine("error=bad-bitmap");
+    for (int i = 0; i < resourceCount; i++) {
+        if (!loadResourceEdit(&resources[i])) {
+            printLine(resources[i].type == BITMAP_TYPE ? "error=bad-bitmap" : "error=bad-file");
             goto cleanup;
         }
     }
@@ -214,12 +270,11 @@ int cmdSetres(int argc, char **argv)
             goto cleanup;
         }
     }
-    // The resource holds the bitmap without its file header.
-    if (bitmap && !UpdateResourceW(update, MAKEINTRESOURCEW(2), L"ID_SPLASH_BMP",
-                                   MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), bitmap + 14,
-                                   (DWORD)(bitmapLength - 14))) {
-        failure("UpdateResource");
-        goto cleanup;
+    for (int i = 0; i < resourceCount; i++) {
+        if (!writeResourceEdit(update, &resources[i])) {
+            failure("UpdateResource");
+            goto cleanup;
+        }
     }
     if (!EndUpdateResourceA(update, FALSE)) {
         update = NULL;
@@ -237,7 +292,8 @@ cleanup:
             freeBytes(blocks[i].items[k]);
     }
     freeBytes(spec);
-    freeBytes(bitmap);
+    for (int i = 0; i < resourceCount; i++)
+        freeBytes(resources[i].data);
     return result;
 }
 

@@ -13,6 +13,11 @@ abstract class Blob {
     /** Exactly length bytes at offset, which the caller keeps within size(). */
     abstract byte[] read(long offset, int length);
 
+    /** The same into the first length bytes of into, so a copy needs no new array per piece. */
+    void read(long offset, byte[] into, int length) {
+        System.arraycopy(read(offset, length), 0, into, 0, length);
+    }
+
     static Blob of(byte[] data) {
         return new Blob() {
             @Override
@@ -38,7 +43,13 @@ abstract class Blob {
             @Override
             byte[] read(long offset, int length) {
                 byte[] out = new byte[length];
-                ByteBuffer buffer = ByteBuffer.wrap(out);
+                read(offset, out, length);
+                return out;
+            }
+
+            @Override
+            void read(long offset, byte[] out, int length) {
+                ByteBuffer buffer = ByteBuffer.wrap(out, 0, length);
                 try {
                     while (buffer.hasRemaining()) {
                         int got = channel.read(buffer, offset + buffer.position());
@@ -48,7 +59,6 @@ abstract class Blob {
                 } catch (IOException e) {
                     throw new UncheckedIOException(e);
                 }
-                return out;
             }
         };
     }
@@ -64,14 +74,20 @@ abstract class Blob {
 
             @Override
             byte[] read(long offset, int n) {
-                byte[] out = inner.read(start + offset, n);
+                byte[] out = new byte[n];
+                read(offset, out, n);
+                return out;
+            }
+
+            @Override
+            void read(long offset, byte[] out, int n) {
+                inner.read(start + offset, out, n);
                 if (patch != null)
                     for (int i = 0; i < patch.length; i++) {
                         long at = patchAt + i - offset;
                         if (at >= 0 && at < n)
                             out[(int) at] = patch[i];
                     }
-                return out;
             }
         };
     }

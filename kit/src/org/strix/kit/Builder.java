@@ -197,6 +197,7 @@ final class Builder {
         for (String picture : new String[] {config.bitmapPath, config.iconPath})
             if (!picture.isEmpty())
                 made.pictures.add(picture);
+        made.pictures.addAll(config.scaledBitmapPaths.values());
         Images.Bitmap bitmap = null;
         Images.Icon icon = null;
         if (!config.bitmapPath.isEmpty()) {
@@ -244,6 +245,8 @@ final class Builder {
         // Only with a readable bitmap can its size be compared.
         if (config.bitmapPath.isEmpty() || bitmap != null)
             settleSplashSize(config, width, height, problems);
+        List<ScaledSplash.Made> scaled =
+                ScaledSplash.read(config, config.bitmapPath.isEmpty() || bitmap != null ? width : 0, height, problems);
         Overlay overlay;
         try {
             overlay = Overlay.read(base.blob, base.image);
@@ -265,6 +268,7 @@ final class Builder {
                 Pe.remove(resources, bitmapType, bitmapName);
                 resources.add(new Resource(bitmapType, bitmapName, 0, 0, bitmap.packed));
             }
+            ScaledSplash.put(resources, scaled, bitmap != null);
             if (icon != null)
                 replaceIcon(resources, icon);
             if (config.hasVersion) {

@@ -21,6 +21,9 @@ final class Config {
     final List<Problem> warnings = new ArrayList<>();
     String bitmapPath = "", iconPath = "";
     int bitmapLine, iconLine;
+    /** [splash] bitmap125 ... bitmap300 by their percent. */
+    final TreeMap<Integer, String> scaledBitmapPaths = new TreeMap<>();
+    final Map<Integer, Integer> scaledBitmapLines = new TreeMap<>();
     boolean hasVersion;
     VersionInfo version = new VersionInfo();
     /** With a [manifest] section the base's manifest is replaced (or removed); without, kept. */

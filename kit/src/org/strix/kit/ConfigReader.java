@@ -189,14 +189,6 @@ final class ConfigReader {
         return true;
     }
 
-    private boolean checkArchitecture(Ini.Entry e) {
-        if (e.value.equals("32") || e.value.equals("64"))
-            return true;
-        problems.add(new Problem(e.line, e.key + " = " + e.value + ": expected 32 or 64",
-                "leave the key out to accept runtimes of either"));
-        return false;
-    }
-
     /** The name becomes part of a kernel object's name, which holds no backslash. */
     private boolean checkInstanceName(Ini.Entry e) {
         if (e.value.indexOf('\\') < 0)
@@ -219,6 +211,8 @@ final class ConfigReader {
                 return "a Java version: dotted numbers such as 1.8, 11 or 1.4.1_02";
             case URL:
                 return "a web address that starts with http:// or https://, without blanks";
+            case ARCHITECTURE:
+                return "32 (or x86), 64 (or x64) or arm64";
             default:
                 return null;
         }
@@ -236,6 +230,8 @@ final class ConfigReader {
                 return Rules.validJavaVersion(value);
             case URL:
                 return Rules.validWebAddress(value);
+            case ARCHITECTURE:
+                return Rules.validArchitecture(value);
             default:
                 return true;
         }
@@ -247,8 +243,6 @@ final class ConfigReader {
             return checkClasspath(e);
         if (id == ConfigTable.ITEM_JVM_SEARCH_SEQUENCE)
             return checkSearchSequence(e);
-        if (id == ConfigTable.ITEM_JAVA_ARCHITECTURE)
-            return checkArchitecture(e);
         if (id == ConfigTable.ITEM_SINGLE_INSTANCE)
             return checkInstanceName(e);
         if (id == ConfigTable.ITEM_RESTART_EXIT_CODE)
@@ -355,8 +349,9 @@ final class ConfigReader {
     private void readSplash(Ini.Section section) {
         config.hasSplash = true;
         for (Ini.Entry e : section.entries) {
-            if (!SPLASH_KEYS.contains(e.key)) {
-                problems.add(new Problem(e.line, "unknown key '" + e.key + "' in [splash] (bitmap, icon)",
+            if (!SPLASH_KEYS.contains(e.key) && !ScaledSplash.isKey(e.key)) {
+                problems.add(new Problem(e.line,
+                        "unknown key '" + e.key + "' in [splash] (bitmap, bitmap125 ... bitmap300, icon)",
                         Suggest.hint(e.key, SPLASH_KEYS)));
                 continue;
             }
@@ -364,7 +359,11 @@ final class ConfigReader {
                 problems.add(new Problem(e.line, e.key + ": a file name is needed"));
                 continue;
             }
-            if (e.key.equals("bitmap")) {
+            if (ScaledSplash.isKey(e.key)) {
+                int percent = Integer.parseInt(e.key.substring("bitmap".length()));
+                config.scaledBitmapPaths.put(percent, joinPath(baseDir, e.value));
+                config.scaledBitmapLines.put(percent, e.line);
+            } else if (e.key.equals("bitmap")) {
                 config.bitmapPath = joinPath(baseDir, e.value);
                 config.bitmapLine = e.line;
             } else {

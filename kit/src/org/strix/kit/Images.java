@@ -3,11 +3,12 @@ package org.strix.kit;
 import java.util.ArrayList;
 import java.util.List;
 
-/** The splash picture and the icon: BMP and .ico files as resources hold them. */
+/** The splash picture and the icon: BMP (or PNG) and .ico files as resources hold them. */
 final class Images {
     /** A splash larger than this on a side is larger than most screens. */
     static final int MAX_SPLASH_SIDE = 4096;
     private static final int BMP_FILE_HEADER = 14, INFO_HEADER = 40, MAX_SIDE = 32767;
+    private static final String PICTURE_HINT = "save it as a 24-bit BMP without compression, or as a PNG";
 
     private Images() {
     }
@@ -36,8 +37,10 @@ final class Images {
 
     /** A BMP file checked and turned into the packed bitmap a resource holds: header, pixels bottom-up. */
     static Bitmap bitmapFromFile(byte[] f) throws BadPicture {
+        if (Png.is(f))
+            return Png.toBitmap(f);
         if (f.length < 54 || f[0] != 'B' || f[1] != 'M')
-            throw new BadPicture("not a BMP file", "");
+            throw new BadPicture("neither a BMP nor a PNG file", PICTURE_HINT);
         long offBits = Le.get32(f, 10);
         long headerSize = Le.get32(f, 14);
         if (headerSize < INFO_HEADER || !Le.inRange(f.length, BMP_FILE_HEADER, headerSize))
@@ -48,7 +51,7 @@ final class Images {
         if (bits != 24 || compression != 0 || planes != 1)
             throw new BadPicture("the bitmap must be an uncompressed (BI_RGB) 24-bit BMP (it has " + bits
                     + " bits per pixel, compression " + compression + ")",
-                    "save it as a 24-bit BMP without compression");
+                    PICTURE_HINT);
         if (w <= 0 || h == 0 || w > MAX_SIDE || h > MAX_SIDE || h < -MAX_SIDE)
             throw new BadPicture("the bitmap's size " + w + "x" + h + " is out of range", "");
         int width = w, height = Math.abs(h);

@@ -186,9 +186,11 @@ final class OutputFile implements AutoCloseable {
 
     /** All of source, in chunks, so the memory used does not grow with it. */
     void copy(Blob source) throws Refusal {
+        byte[] piece = new byte[(int) Math.min(CHUNK, source.size())];
         for (long at = 0; at < source.size();) {
             int n = (int) Math.min(CHUNK, source.size() - at);
-            write(source.read(at, n));
+            source.read(at, piece, n);
+            write(piece, 0, n);
             at += n;
         }
     }

@@ -150,8 +150,27 @@ final class PeWriter {
         }
 
         void update(byte[] b, int off, int len) {
-            for (int i = 0; i < len; i++) {
-                long at = position++;
+            int i = 0;
+            while (i < len) {
+                long at = position;
+                if (pendingLow < 0 && (at & 1) == 0) {
+                    // Whole words before the field (or past it) are summed in a long and
+                    // folded once, which gives what folding after every word gives.
+                    long stop = at + (len - i);
+                    if (checksumOffset + 4 > at && checksumOffset < stop)
+                        stop = Math.max(at, checksumOffset & ~1L);
+                    int words = (int) ((stop - at) / 2);
+                    if (words > 0) {
+                        long s = 0;
+                        for (int k = off + i, w = 0; w < words; w++, k += 2)
+                            s += (b[k] & 0xFF) | ((b[k + 1] & 0xFF) << 8);
+                        add(s);
+                        i += 2 * words;
+                        position += 2L * words;
+                        continue;
+                    }
+                }
+                position++;
                 int v = at >= checksumOffset && at < checksumOffset + 4 ? 0 : b[off + i] & 0xFF;
                 if ((at & 1) == 0) {
                     pendingLow = v;
@@ -159,12 +178,14 @@ final class PeWriter {
                     add(pendingLow | (v << 8));
                     pendingLow = -1;
                 }
+                i++;
             }
         }
 
-        private void add(long word) {
-            sum += word;
-            sum = (sum & 0xFFFF) + (sum >>> 16);
+        private void add(long words) {
+            sum += words;
+            while ((sum >>> 16) != 0)
+                sum = (sum & 0xFFFF) + (sum >>> 16);
         }
 
         long value() {

@@ -46,6 +46,12 @@ public final class Rules {
         return value >= lo && value <= hi ? value : null;
     }
 
+    /** The launcher would read any other value as no architecture at all. */
+    static boolean validArchitecture(String value) {
+        return value.equals("32") || value.equals("x86") || value.equals("64") || value.equals("x64")
+                || value.equals("arm64");
+    }
+
     static boolean validNumber(String value) {
         return parseInteger(value, Integer.MIN_VALUE, Integer.MAX_VALUE) != null;
     }

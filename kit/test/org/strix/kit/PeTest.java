@@ -452,9 +452,10 @@ class PeTest extends KitFixture {
         assertEquals(0, r.code, r.toString());
         byte[] out = readBytes(path("out.exe"));
         Pe pe = readPe(out);
-        assertEquals(13, pe.sectionCount);
+        int baseSections = readPe(baseLauncher()).sectionCount;
+        assertEquals(baseSections + 3, pe.sectionCount);
         for (int i = 0; i < 3; i++) {
-            int h = pe.sectionTable + 40 * (10 + i);
+            int h = pe.sectionTable + 40 * (baseSections + i);
             assertEquals(".debug_", new String(out, h, 7, StandardCharsets.US_ASCII));
             long size = Le.get32(out, h + 16), at = Le.get32(out, h + 20);
             assertTrue(Le.inRange(out.length, at, size));

@@ -1,6 +1,7 @@
 package org.strix.kit.imports;
 
 import java.nio.file.Path;
+import org.strix.kit.PictureCheck;
 
 /** What the user sees of the executable: its icon, the splash, the version information. */
 final class LooksMapping {
@@ -41,7 +42,7 @@ final class LooksMapping {
             return entry;
         }
         IniDraft.Entry entry = m.set(IniDraft.SPLASH, key, m.paths.forIni(file, absolute), e);
-        String problem = bitmap ? Pictures.bitmapProblem(file) : Pictures.iconProblem(file);
+        String problem = bitmap ? PictureCheck.bitmapProblem(file) : PictureCheck.iconProblem(file);
         if (problem != null)
             m.refuse(entry, e, configured + " " + problem + ": written commented out");
         return entry;

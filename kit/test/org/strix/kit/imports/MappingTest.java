@@ -244,7 +244,7 @@ class MappingTest {
                 row("splash not a 24-bit bitmap", JAR + "<splash><file>art/app.ico</file>"
                         + "</splash>")
                         .commented("splash.bitmap", "art/app.ico")
-                        .warns("splash/file: art/app.ico is not a BMP file"),
+                        .warns("splash/file: art/app.ico is refused by the kit: neither a BMP nor a PNG"),
                 row("splash waitForWindow false", JAR + "<splash><file>art/splash.bmp</file>"
                         + "<waitForWindow>false</waitForWindow><timeout>15</timeout>"
                         + "<timeoutErr>false</timeoutErr></splash>")

@@ -4,7 +4,6 @@
 
 WIN_BUILD  := build/win
 HOST_BUILD := build/host
-KIT_BUILD  := build/kit
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # The Wine suite picks its workers from the cores unless JOBS is given.
 WINE_JOBS  := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
@@ -14,10 +13,10 @@ WINE_JOBS  := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake --build $(1); \
               else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
 
-.PHONY: all deps win tools kit java windows-kit host check host-check java-check fuzz-smoke fuzz wine-check \
-        kit-parity format-check docs docs-check demo bench clean
+.PHONY: all deps win tools java windows-kit host check host-check java-check fuzz-smoke fuzz wine-check \
+        format-check docs docs-check demo bench clean
 
-all: win kit java windows-kit
+all: win java windows-kit
 
 deps:
 	@tools/install-deps.sh
@@ -41,16 +40,6 @@ $(WIN64_BUILD)/CMakeCache.txt:
 tools: win $(WIN64_BUILD)/CMakeCache.txt
 	+@$(call CMAKE_BUILD,$(WIN_BUILD) --target test_tools)
 	+@$(call CMAKE_BUILD,$(WIN64_BUILD) --target test_tools)
-
-# The native kit, built for this machine and kept in build/kit beside the Java
-# kit until that one has shown it makes the same files. The links give it the
-# bases it builds from without --base.
-$(KIT_BUILD)/CMakeCache.txt:
-	cmake -S kit -B $(KIT_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel
-
-kit: $(KIT_BUILD)/CMakeCache.txt
-	+@$(call CMAKE_BUILD,$(KIT_BUILD))
-	@ln -sf ../../dist/launcher.exe ../../dist/launcher-console.exe $(KIT_BUILD)/
 
 # The splash library for Java applications (build/java/strix-splash.jar) and the
 # kit (build/java/strix-kit.jar, the cross-built launchers inside as its bases),
@@ -100,13 +89,6 @@ wine-check: win windows-kit tools
 	@for arch in $(WINE_ARCHS); do \
 	    python3 tests/wine/run.py --arch $$arch $(WINE_JOBS) $(if $(K),-k $(K)) || exit 1; done
 
-# While both kits exist: the Java kit against the native one on every run of
-# the kit that the host, Java and Wine tests recorded (make check records them
-# in build/kit-corpus) and on the fuzz seeds; outputs byte for byte, refusals
-# line for line. Alone it records the host tests' runs first.
-kit-parity: win kit java
-	tests/kit/parity.sh
-
 # Every C and C++ file of the tree as .clang-format has it.
 format-check:
 	git ls-files -co --exclude-standard -- '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
@@ -122,17 +104,16 @@ docs-check:
 	python3 tools/config_table.py --check-reference $(REFERENCE)
 
 check:
-	@began=$$(date +%s); rm -rf build/kit-corpus; \
-	export STRIX_KIT_CORPUS=$(CURDIR)/build/kit-corpus STRIX_KIT_CORPUS_DIST=$(CURDIR)/dist; \
+	@began=$$(date +%s); \
 	$(MAKE) deps && $(MAKE) format-check && $(MAKE) docs-check && $(MAKE) host-check && $(MAKE) java-check && \
-	$(MAKE) fuzz-smoke && $(MAKE) wine-check && $(MAKE) kit-parity; status=$$?; \
+	$(MAKE) fuzz-smoke && $(MAKE) wine-check; status=$$?; \
 	echo "make check: $$(( $$(date +%s) - began )) s wall time, $$([ $$status -eq 0 ] && echo passed || echo FAILED)"; \
 	exit $$status
 
 demo: deps win tools
 	python3 tools/demo.py
 
-bench: deps win tools kit windows-kit
+bench: deps win tools windows-kit
 	python3 tools/bench.py
 
 clean:

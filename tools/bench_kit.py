@@ -1,7 +1,7 @@
 """The kit's figures: `build` of a launcher holding a 5 MB and a 100 MB jar,
 the median of KIT_RUNS runs (5) of each, the JVM's start included, beside
-`cp` of the same jar (the floor any build pays to write it) and beside the
-native kit while it is kept; and the peak resident memory of each build.
+`cp` of the same jar (the floor any build pays to write it); and the peak
+resident memory of each build.
 Part of `make bench`; alone: python3 tools/bench_kit.py."""
 
 import os
@@ -20,7 +20,6 @@ JAR_SIZES_MB = (5, 100)
 ENTRY_BYTES = 1 << 20
 SCRIPT = REPO / "dist" / "strix-kit"
 JAR = REPO / "build" / "java" / "strix-kit.jar"
-NATIVE = REPO / "build" / "kit" / "strix-kit"
 
 
 def application_jar(path, megabytes):
@@ -95,11 +94,6 @@ def rows():
                 goal = 2 * floor + jvm_start
                 out.append((f"  goal <= 2 x floor + kit start = {goal * 1000:.0f} ms",
                             f"{kit * 1000:8.0f} ms"))
-            if NATIVE.exists():
-                _, native_peak, native_runs = measure([NATIVE, "build", ini, "-o",
-                                                       work / "native.exe"], work)
-                out += [(f"{label}, native kit", spread(native_runs)),
-                        (f"  peak resident memory", f"{native_peak / 1024:8.1f} MB")]
             (work / "copy.jar").unlink()
             jar.unlink()
     finally:

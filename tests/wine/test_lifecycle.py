@@ -223,6 +223,27 @@ class SecondStartTests(LifecycleCase):
         self.assertEqual(names[:-1], [f"{stamp:016x}.start" for stamp in waiting[1:]])
         self.assertEqual((store / names[-1]).read_bytes().split(b"\0")[2], b"newest.txt")
 
+    def test_launchers_whose_paths_the_code_page_shows_alike_keep_their_own_stores(self):
+        # In cp1252 both folders read as "???": only the UTF-16 path tells
+        # the two applications apart.
+        work = Path(tempfile.mkdtemp(prefix="alike-", dir=harness.TMP))
+        self.addCleanup(shutil.rmtree, work, True)
+        configured = work / "Kestrel.exe"
+        shutil.copyfile(harness.dist_dir() / "launcher.exe", configured)
+        harness.set_strings(configured, {ITEMS.SINGLE_INSTANCE: "kestrel-alike",
+                                         ITEMS.FORWARD_SECOND_STARTS: "1", ITEMS.SHOW_SPLASH: "0"})
+        app = self.app(source=configured, subdir="Ява", exe_name="Kestrel.exe")
+        other = app.path("Жук", "Kestrel.exe")
+        other.parent.mkdir()
+        shutil.copyfile(app.exe, other)
+        java = app.add_java(script=["window Kestrel", "hang"])
+        self.addCleanup(harness.kill_under, java.home)
+        for exe in (app.exe, other):
+            self.assertEndedQuietly(harness.run(exe, env={"JAVA_HOME": java.home_win}, utf8=True))
+        runs = java.app_runs()
+        self.assertEqual(len(runs), 2)
+        self.assertEqual(len({SECOND_STARTS.search(r["cmd"]).group(1) for r in runs}), 2)
+
     def test_a_stale_or_strange_file_does_not_confuse_a_second_start(self):
         # A record in the making left by a start that died, one far in the
         # future, and files of other names: the next record is still taken

@@ -589,10 +589,14 @@ class HostileInstanceTests(SingleInstanceCase):
         self.assertEndedQuietly(other.run(env=other_env))
         self.assertEqual(len(other_java.app_runs()), 1)
         # The first executable by another spelling of its path is the first.
-        harness.window_state(hwnd, show=SW_MINIMIZE)
-        self.assertEndedQuietly(app.run(cmdline='"' + app.exe_win.upper() + '"', env=env))
-        self.assertBroughtUp(hwnd)
-        self.assertEqual(len(java.app_runs()), 1)
+        short = harness.short_path(app.exe_win)
+        self.assertNotEqual(short.lower(), app.exe_win.lower())
+        for spelling in (app.exe_win.upper(), short):
+            with self.subTest(spelling=spelling):
+                harness.window_state(hwnd, show=SW_MINIMIZE)
+                self.assertEndedQuietly(app.run(cmdline='"' + spelling + '"', env=env))
+                self.assertBroughtUp(hwnd)
+                self.assertEqual(len(java.app_runs()), 1)
 
 
 class DownloadPageTests(PeerCase):

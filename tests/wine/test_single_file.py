@@ -266,6 +266,18 @@ class ConsoleBuildTests(SingleFileCase):
         self.assertEqual(out, b"still here")
         self.assertNotIn(message("NOT_STARTED_IN_TIME").encode(), err)
 
+    def test_the_kit_refuses_the_time_out_items(self):
+        work = Path(tempfile.mkdtemp(prefix="kit-", dir=harness.TMP))
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", str(work)]))
+        (work / "app.ini").write_text("[launcher]\nconsole = 1\nmainClass = org.example.Main\n"
+                                      "splashTimeout = 5\nsplashTimeoutError = 1\n")
+        done = subprocess.run([str(KIT), "build", str(work / "app.ini"), "-o", str(work / "App.exe")],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn("app.ini:4: splashTimeout = 5: a console launcher has no splash", done.stderr)
+        self.assertIn("app.ini:5: splashTimeoutError = 1:", done.stderr)
+        self.assertFalse((work / "App.exe").exists())
+
     def test_the_error_log_keeps_its_line_ends(self):
         app, java = self.console_app({ITEMS.REDIRECT_STDERR: "1", ITEMS.STDERR_FILE: "err.log",
                                       ITEMS.SHOW_ERROR_LOG: "1"},

@@ -258,6 +258,8 @@ final class Builder {
         if (config.console >= 0 && (config.console == 1) != pe.isConsole())
             problems.add(new Problem(config.consoleLine, "console = " + config.console + ", but the base is a "
                     + (config.console == 1 ? "GUI" : "console") + " launcher"));
+        if (pe.isConsole())
+            refuseSplashTimeouts(config, problems);
         if (!problems.isEmpty()) {
             made.close();
             throw new BadConfig(problems);
@@ -371,5 +373,21 @@ final class Builder {
 
     static byte[] utf8(String s) {
         return s.getBytes(StandardCharsets.UTF_8);
+    }
+
+    /**
+     * The console launcher has no splash to time out and ignores splashTimeout and
+     * splashTimeoutError: either would promise an end that never comes, while Java writes on to the
+     * console.
+     */
+    private static void refuseSplashTimeouts(Config config, List<Problem> problems) {
+        for (int id : new int[] {ConfigTable.ITEM_SPLASH_TIMEOUT, ConfigTable.ITEM_SPLASH_TIMEOUT_ERROR}) {
+            String value = config.texts.get(id);
+            if (value == null || value.isEmpty())
+                continue;
+            problems.add(new Problem(config.lineOf(id), Config.itemRow(id).key + " = " + value
+                    + ": a console launcher has no splash to time out and ignores it",
+                    "leave it out: the console launcher waits for Java and ends with its exit code"));
+        }
     }
 }

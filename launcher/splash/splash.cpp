@@ -30,6 +30,8 @@ enum {
 };
 static const HANDLE PER_MONITOR_AWARE_V2_CONTEXT = (HANDLE)(LONG_PTR)-4;
 static const int OPAQUE_ALPHA = 255;
+// A pixel of an image with alpha: blue, green, red, alpha.
+static const size_t BGRA_BYTES = 4;
 static const COLORREF FULL_COVERAGE = RGB(255, 255, 255);
 
 typedef HRESULT(WINAPI *GetDpiForMonitorFunction)(HMONITOR, int, UINT *, UINT *);
@@ -247,7 +249,7 @@ static void paintSplash()
 static void blendLine(HDC coverageDc, uint8_t *coverage, uint8_t *image, size_t pixels, HFONT font,
                       COLORREF colour, int x, int y, const char *text)
 {
-    memset(coverage, 0, pixels * 4);
+    memset(coverage, 0, pixels * BGRA_BYTES);
     drawLine(coverageDc, font, FULL_COVERAGE, x, y, text);
     GdiFlush();
     blendTextCoverage(image, coverage, pixels, GetRValue(colour), GetGValue(colour),
@@ -278,7 +280,7 @@ static void updateLayeredSplash()
     format.bmiHeader.biWidth = g.width;
     format.bmiHeader.biHeight = sourceHeight < 0 ? -g.height : g.height;
     format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biBitCount = BGRA_BYTES * 8;
     format.bmiHeader.biCompression = BI_RGB;
     HDC screen = GetDC(0);
     HDC memory = CreateCompatibleDC(screen);
@@ -288,7 +290,7 @@ static void updateLayeredSplash()
     bool drawn = false;
     if (memory && image && coverage) {
         if (sourceWidth == g.width && sourceRows == g.height) {
-            memcpy(imageBits, source, pixels * 4);
+            memcpy(imageBits, source, pixels * BGRA_BYTES);
             drawn = true;
         } else {
             size_t workSize = splashScaleWorkSize(sourceRows, g.width);

@@ -66,6 +66,21 @@ def png(width, height, pixel, colour_type=6, depth=8, extra=b""):
             + extra + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
 
 
+def palette_png(width, height, index, palette):
+    """An 8-bit palette PNG; index(x, y) -> entry of palette [(r, g, b, a)],
+    the alphas in a tRNS chunk."""
+    raw = b"".join(b"\0" + bytes(index(x, y) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data)))
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0))
+            + chunk(b"PLTE", b"".join(bytes(c[:3]) for c in palette))
+            + chunk(b"tRNS", bytes(c[3] for c in palette))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
 def pattern(x, y):
     """No two neighbours alike, so a scaled or shifted picture shows."""
     return ((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256)
@@ -299,11 +314,17 @@ class KitPictureTests(ScaleCase):
         return app
 
     def test_a_png_with_transparent_corners_is_shown_with_its_alpha(self):
-        picture = png(*BASE, rounded_corners(*BASE, 40, BLUE))
-        app = self.built(["bitmap = splash.png"], files={"splash.png": picture})
-        window, _ = self.show(app)
-        AlphaTests.check_layered(self, window, harness.capture(window["hwnd"], screen_only=True),
-                                 BASE, BLUE)
+        corners = rounded_corners(*BASE, 40, BLUE)
+        rows = [("rgba", png(*BASE, corners)),
+                ("palette with tRNS",
+                 palette_png(*BASE, lambda x, y: 1 if corners(x, y)[3] == 255 else 0,
+                             [(0, 0, 0, 0), (*BLUE, 255)]))]
+        for name, picture in rows:
+            with self.subTest(name):
+                app = self.built(["bitmap = splash.png"], files={"splash.png": picture})
+                window, _ = self.show(app)
+                AlphaTests.check_layered(
+                    self, window, harness.capture(window["hwnd"], screen_only=True), BASE, BLUE)
 
     def test_an_opaque_png_of_any_type_is_a_plain_bitmap(self):
         grey = lambda x, y: ((x + y) % 256,) * 3 + (255,)  # noqa: E731
@@ -331,6 +352,8 @@ class KitPictureTests(ScaleCase):
         self.assertSize(window, (750, 509))
         for x, y in ((0, 0), (1, 1), (375, 254), (749, 508)):
             self.assertEqual(image.pixel(x, y), pattern(x, y))
+        shown = subprocess.run([str(KIT), "show", str(app.exe)], capture_output=True, text=True)
+        self.assertIn("# with bitmaps for 150 %, 200 %", shown.stdout)
 
     def test_a_picture_of_the_wrong_size_or_kind_is_refused_with_its_line(self):
         gif = b"GIF89a" + b"\0" * 64

@@ -38,6 +38,17 @@ final class ScaledSplash {
         return (int) (((long) size * percent + PERCENT / 2) / PERCENT);
     }
 
+    /** The scales the resources hold a bitmap for, as "150 %, 200 %"; empty for none. */
+    static String scalesIn(List<Resource> resources) {
+        StringBuilder scales = new StringBuilder();
+        for (int percent : PERCENTS) {
+            if (Pe.find(resources, Resource.Name.of(Resource.RT_BITMAP), Resource.Name.of(resourceName(percent))) == null)
+                continue;
+            scales.append(scales.length() > 0 ? ", " : "").append(percent).append(" %");
+        }
+        return scales.toString();
+    }
+
     /** One bitmap read and checked. */
     static final class Made {
         final int percent;

@@ -58,6 +58,9 @@ final class Show {
         int[] size = bitmap == null ? null : Images.packedBitmapSize(bitmap.data);
         if (size != null)
             note.append("# the launcher holds a ").append(size[0]).append("x").append(size[1]).append(" splash bitmap\n");
+        String scales = ScaledSplash.scalesIn(resources);
+        if (!scales.isEmpty())
+            note.append("# with bitmaps for ").append(scales).append(" (bitmap125 = ... bitmap300 = ...)\n");
         Resource group = Pe.find(resources, Resource.Name.of(Resource.RT_GROUP_ICON),
                 Resource.Name.of(ConfigTable.SPLASH_ICON_NAME));
         if (group != null && group.data.length >= 6)

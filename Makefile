@@ -13,8 +13,8 @@ WINE_JOBS  := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake --build $(1); \
               else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
 
-.PHONY: all deps win tools java windows-kit host check host-check java-check fuzz-smoke fuzz wine-check \
-        format-check docs docs-check demo bench clean
+.PHONY: all deps win tools java windows-kit host check host-check java-check buildtools-check \
+        fuzz-smoke fuzz wine-check format-check docs docs-check demo bench clean
 
 all: win java windows-kit
 
@@ -43,12 +43,15 @@ tools: win $(WIN64_BUILD)/CMakeCache.txt
 
 # The splash library for Java applications (build/java/strix-splash.jar) and the
 # kit (build/java/strix-kit.jar, the cross-built launchers inside as its bases),
-# copied to dist/ beside dist/strix-kit, the script that runs it.
+# copied to dist/ beside dist/strix-kit, the script that runs it. Then the
+# build-tool entry points around the kit's library (the Maven plugin, the Ant
+# task, the Gradle task type), installed with it into build/m2.
 java: win
 	java/build.sh
 	kit/build.sh
 	cp kit/strix-kit.sh dist/strix-kit
 	chmod 755 dist/strix-kit
+	buildtools/build.sh
 
 # The kit for Windows, made by the kit: the console launcher with the kit's jar inside.
 windows-kit: java
@@ -62,6 +65,10 @@ java-check: java
 	kit/build.sh test
 	tests/kit/single_file_java.sh
 	tests/kit/strix_kit_script.sh dist/strix-kit
+
+# Maven, Ant and Gradle build the consumer projects of examples/, offline.
+buildtools-check: java
+	python3 tests/buildtools/run.py
 
 $(HOST_BUILD)/CMakeCache.txt:
 	cmake -S tests/host -B $(HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug
@@ -106,7 +113,7 @@ docs-check:
 check:
 	@began=$$(date +%s); \
 	$(MAKE) deps && $(MAKE) format-check && $(MAKE) docs-check && $(MAKE) host-check && $(MAKE) java-check && \
-	$(MAKE) fuzz-smoke && $(MAKE) wine-check; status=$$?; \
+	$(MAKE) buildtools-check && $(MAKE) fuzz-smoke && $(MAKE) wine-check; status=$$?; \
 	echo "make check: $$(( $$(date +%s) - began )) s wall time, $$([ $$status -eq 0 ] && echo passed || echo FAILED)"; \
 	exit $$status
 

@@ -1,0 +1,87 @@
+package org.strix.kit.ant;
+
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+
+import org.apache.tools.ant.BuildException;
+import org.apache.tools.ant.Project;
+import org.apache.tools.ant.Task;
+import org.strix.kit.BuildRequest;
+import org.strix.kit.BuildResult;
+import org.strix.kit.Kit;
+import org.strix.kit.KitFailure;
+
+/**
+ * Ant task that makes a Windows launcher from a kit INI:
+ * {@code <strix ini="app.ini" output="dist/App.exe" jar="dist/app.jar"/>}.
+ * Every rule is the kit's: a refusal fails the build with the kit's lines,
+ * a warning is logged as one.
+ */
+public class BuildTask extends Task {
+    private File ini;
+    private File output;
+    private File jar;
+    private File base;
+
+    /** The kit INI (required). */
+    public void setIni(File ini) {
+        this.ini = ini;
+    }
+
+    /** The launcher to write (required). */
+    public void setOutput(File output) {
+        this.output = output;
+    }
+
+    /** The jar put inside the launcher when the INI names no {@code jar =}. */
+    public void setJar(File jar) {
+        this.jar = jar;
+    }
+
+    /** Another launcher to start from; by default the kit's own. */
+    public void setBase(File base) {
+        this.base = base;
+    }
+
+    @Override
+    public void execute() {
+        require(ini, "ini");
+        require(output, "output");
+        BuildRequest request = new BuildRequest(ini.toPath()).output(output.toPath());
+        if (jar != null) {
+            request.defaultJar(jar.toPath());
+        }
+        if (base != null) {
+            request.base(base.toPath());
+        }
+        createFolderOf(output.toPath());
+        BuildResult result;
+        try {
+            result = Kit.build(request);
+        } catch (KitFailure failure) {
+            throw new BuildException("strix-kit did not make " + output + ":" + System.lineSeparator()
+                    + String.join(System.lineSeparator(), failure.lines()), getLocation());
+        }
+        for (String warning : result.warnings()) {
+            log(warning, Project.MSG_WARN);
+        }
+        log("Built " + output);
+    }
+
+    private void require(File value, String attribute) {
+        if (value == null) {
+            throw new BuildException("the attribute " + attribute + " is required", getLocation());
+        }
+    }
+
+    private void createFolderOf(Path file) {
+        Path folder = file.toAbsolutePath().getParent();
+        try {
+            Files.createDirectories(folder);
+        } catch (IOException e) {
+            throw new BuildException("cannot create the folder " + folder + ": " + e.getMessage(), e, getLocation());
+        }
+    }
+}

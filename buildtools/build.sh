@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds the build-tool entry points around the kit's library and installs
+# them, with the library, into the Maven local repository build/m2, offline:
+#   build/java/strix-kit-ant.jar     the Ant task (javac against Debian's ant.jar)
+#   build/java/strix-kit-gradle.jar  the Gradle task type (against Debian's Gradle API)
+#   org.strix:strix-maven-plugin     built by Maven from Debian's repository
+# Everything is at the version in the VERSION file. STRIX_KIT_JAR names
+# another kit library than build/java/strix-kit.jar.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+here=$root/buildtools
+version=$(tr -d ' \n' < "$root/VERSION")
+kit=${STRIX_KIT_JAR:-$root/build/java/strix-kit.jar}
+out=$root/build/java
+work=$root/build/buildtools
+m2=$root/build/m2
+ant_jar=/usr/share/java/ant.jar
+gradle_lib=/usr/share/gradle/lib
+group_dir=$m2/org/strix
+
+if [ ! -f "$kit" ]; then
+    echo "$kit is missing: the kit's library is built first (make java)" >&2
+    exit 1
+fi
+pom_version=$(sed -n 's|^  <version>\(.*\)</version>$|\1|p' "$here/maven/pom.xml" | head -n 1)
+if [ "$pom_version" != "$version" ]; then
+    echo "buildtools/maven/pom.xml is at version '$pom_version', VERSION says '$version': make them agree" >&2
+    exit 1
+fi
+
+# compile NAME CLASSPATH: the sources under buildtools/NAME/src into build/java/strix-kit-NAME.jar
+compile() {
+    local name=$1 classpath=$2 classes=$work/$1/classes
+    rm -rf "$classes"
+    mkdir -p "$classes" "$out"
+    javac --release 11 -Xlint:all -Werror -encoding UTF-8 -cp "$classpath" -d "$classes" \
+        $(find "$here/$name/src" -name '*.java')
+    jar --create --file "$out/strix-kit-$name.jar" -C "$classes" .
+}
+
+# install ARTIFACT FILE DEPENDENCIES-XML: FILE as org.strix:ARTIFACT:VERSION, with a POM
+install() {
+    local artifact=$1 file=$2 dependencies=$3 dir=$group_dir/$1/$version
+    mkdir -p "$dir"
+    cp "$file" "$dir/$artifact-$version.jar"
+    cat > "$dir/$artifact-$version.pom" <<POM
+<?xml version="1.0" encoding="UTF-8"?>
+<project xmlns="http://maven.apache.org/POM/4.0.0">
+  <modelVersion>4.0.0</modelVersion>
+  <groupId>org.strix</groupId>
+  <artifactId>$artifact</artifactId>
+  <version>$version</version>
+  <dependencies>$dependencies
+  </dependencies>
+</project>
+POM
+}
+
+kit_dependency="
+    <dependency>
+      <groupId>org.strix</groupId>
+      <artifactId>strix-kit</artifactId>
+      <version>$version</version>
+    </dependency>"
+
+# The Gradle API as Debian packages it: the task type compiles against these jars.
+gradle_api=
+for part in core-api core base-services base-services-groovy logging; do
+    found=$(ls "$gradle_lib"/gradle-$part-[0-9]*.jar 2>/dev/null | head -n 1)
+    if [ -z "$found" ]; then
+        echo "$gradle_lib/gradle-$part-*.jar is missing: apt-get install gradle" >&2
+        exit 1
+    fi
+    gradle_api=$gradle_api:$found
+done
+# DefaultTask's own supertypes are Groovy's, its logger is an SLF4J one.
+groovy=/usr/share/java/groovy-all.jar:/usr/share/java/slf4j-api.jar
+
+compile ant "$kit:$ant_jar"
+compile gradle "$kit$gradle_api:$groovy"
+install strix-kit "$kit" ""
+install strix-kit-ant "$out/strix-kit-ant.jar" "$kit_dependency
+    <dependency>
+      <groupId>org.apache.ant</groupId>
+      <artifactId>ant</artifactId>
+      <version>1.10.13</version>
+      <scope>provided</scope>
+    </dependency>"
+# Gradle's API is no Maven artifact: the Gradle running the build provides it.
+install strix-kit-gradle "$out/strix-kit-gradle.jar" "$kit_dependency"
+
+# Offline: nothing but Debian's repository (the settings' mirror) and the
+# local repository is read; -o alone would refuse the file: mirror too.
+mvn -B -q -o -Daether.offline.protocols=file -s "$here/maven/settings.xml" \
+    -Dmaven.repo.local="$m2" -f "$here/maven/pom.xml" install
+echo "built $out/strix-kit-ant.jar, $out/strix-kit-gradle.jar and org.strix:strix-maven-plugin:$version; installed into $m2"

@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""Builds the example consumer projects of examples/ with Maven, Ant and
+Gradle, offline, against what `make java` installed, and checks what each
+makes: a launcher whose jar runs, the kit's own lines when the INI is
+wrong, its warnings as the tool's, the parameters reaching the kit, for
+Maven the filled-in properties, `skip` and `signCommand`, for Ant and
+Gradle the filtering recipes of the user guide, for Gradle an up-to-date
+second run. Each tool starts as few times as it can: every case is a copy
+of the example in one multi-module build (Maven's reactor with
+--fail-at-end, Ant with -keep-going, a Gradle multi-project with
+--continue), so one failing case leaves the others to run. Prints the time
+of every consumer build."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+WORK = ROOT / "build" / "buildtools" / "consumers"
+M2 = ROOT / "build" / "m2"
+JAVA_LIB = ROOT / "build" / "java"
+KIT_JAR = JAVA_LIB / "strix-kit.jar"
+CONSOLE_BASE = ROOT / "dist" / "launcher-console.exe"
+SETTINGS = ROOT / "buildtools" / "maven" / "settings.xml"
+VERSION = (ROOT / "VERSION").read_text().strip()
+MAIN_CLASS = "com.example.hello.Main"
+APP_LINE = "Hello from the jar inside the launcher"
+# A key the kit does not know, put in [launcher] after this line.
+BAD_KEY = "bogusKey = 1"
+AFTER = "modernJava = 1"
+# What `strix-kit show` says of a launcher that holds a jar, and of a console one.
+HOLDS_JAR = "it holds a jar of"
+CONSOLE = "# a console launcher"
+
+MAVEN = ["mvn", "-B", "-Dstyle.color=never", "-o", "-Daether.offline.protocols=file", "-s", str(SETTINGS),
+         f"-Dmaven.repo.local={M2}", f"-Dstrix.version={VERSION}"]
+ANT = ["ant", f"-Dstrix.lib={JAVA_LIB}"]
+GRADLE = ["gradle", "--offline", "--no-daemon", "--console=plain", f"-PstrixRepo={M2}",
+          f"-PstrixVersion={VERSION}"]
+
+failures = []
+timings = []
+
+
+def check(condition, what, output=""):
+    if condition:
+        print(f"  ok    {what}")
+        return
+    print(f"  FAIL  {what}")
+    if output:
+        print("        " + output.strip().replace("\n", "\n        "))
+    failures.append(what)
+
+
+def fresh(folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    return folder
+
+
+def case(tool, parent, name):
+    """A copy of examples/TOOL as PARENT/NAME, so that the tree stays clean."""
+    folder = parent / name
+    shutil.copytree(ROOT / "examples" / tool, folder)
+    return folder
+
+
+def edit(path, old, new):
+    text = path.read_text()
+    if old not in text:
+        raise SystemExit(f"{path} no longer holds {old!r}: the check needs updating with the example")
+    path.write_text(text.replace(old, new, 1))
+
+
+def build(label, command, folder):
+    env = dict(os.environ, GRADLE_USER_HOME=str(WORK / "gradle-home"))
+    began = time.monotonic()
+    done = subprocess.run(command, cwd=folder, env=env, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True)
+    seconds = time.monotonic() - began
+    timings.append((label, seconds))
+    print(f"  {label}: {seconds:.1f} s, exit code {done.returncode}")
+    return done.returncode, done.stdout
+
+
+def spoil(ini):
+    """Puts BAD_KEY into the INI and returns its line number."""
+    lines = ini.read_text().split("\n")
+    at = lines.index(AFTER) + 1
+    lines.insert(at, BAD_KEY)
+    ini.write_text("\n".join(lines))
+    return at + 1
+
+
+def runs_the_jar(exe):
+    if not exe.is_file():
+        return False, f"{exe} is missing"
+    done = subprocess.run(["java", "-cp", str(exe), MAIN_CLASS], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True)
+    return done.returncode == 0 and done.stdout.strip() == APP_LINE, done.stdout
+
+
+def shown(exe):
+    if not exe.is_file():
+        return f"{exe} is missing"
+    done = subprocess.run(["java", "-jar", str(KIT_JAR), "show", str(exe)],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return done.stdout
+
+
+def names_kit_line(output, ini, line):
+    return f"{ini}:{line}: unknown key 'bogusKey'" in output
+
+
+def warns(output, ini, prefix=""):
+    """Whether the kit's warning about the missing [splash] is in the output, on a line of the tool's own."""
+    return re.search(rf"^{prefix}{re.escape(str(ini))}: warning: no \[splash\] section", output, re.M) is not None
+
+
+def drop_splash(ini):
+    edit(ini, "\n[splash]\n", "\n")
+
+
+def maven():
+    print("Maven")
+    parent = fresh(WORK / "maven")
+    modules = {}
+
+    def module(name, configuration=""):
+        folder = case("maven", parent, name)
+        artifact = "hello" if name == "plain" else f"hello-{name}"
+        edit(folder / "pom.xml", "<artifactId>hello</artifactId>", f"<artifactId>{artifact}</artifactId>")
+        if configuration:
+            edit(folder / "pom.xml", "<ini>app.ini</ini>", "<ini>app.ini</ini>\n" + configuration)
+        modules[name] = (folder, artifact)
+        return folder
+
+    module("plain")
+
+    signed = module("signed")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem",
+                    "-out", "cert.pem", "-days", "2", "-subj", "/CN=strix build-tool check"],
+                   cwd=signed, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    sign = ["osslsigncode", "sign", "-certs", str(signed / "cert.pem"), "-key", str(signed / "key.pem"),
+            "-n", "Hello", "-in", "{in}", "-out", "{out}"]
+    edit(signed / "pom.xml", "<ini>app.ini</ini>",
+         "<ini>app.ini</ini>\n<signCommand>" + "".join(f"<arg>{a}</arg>" for a in sign) + "</signCommand>")
+
+    wrong_line = spoil(module("wrong") / "app.ini")
+
+    unset_ini = module("unset") / "app.ini"
+    edit(unset_ini, "${vendor}", "${vendor.unset}")
+    unset_line = unset_ini.read_text().split("\n").index("companyName = ${vendor.unset}") + 1
+
+    # The same unset property, but the goal is skipped: the INI is not read.
+    edit(module("skipped", "<skip>true</skip>") / "app.ini", "${vendor}", "${vendor.unset}")
+
+    drop_splash(module("warning") / "app.ini")
+
+    module("options", f"<output>${{project.build.directory}}/made/Custom.exe</output>\n"
+                      f"<base>{CONSOLE_BASE}</base>\n<jar>none</jar>")
+
+    (parent / "pom.xml").write_text(f"""<?xml version="1.0" encoding="UTF-8"?>
+<project xmlns="http://maven.apache.org/POM/4.0.0">
+  <modelVersion>4.0.0</modelVersion>
+  <groupId>com.example</groupId>
+  <artifactId>cases</artifactId>
+  <version>1.0</version>
+  <packaging>pom</packaging>
+  <modules>{"".join(f"<module>{name}</module>" for name in modules)}</modules>
+</project>
+""")
+    # From the parent's folder: the modules' relative paths are their own folder's.
+    rc, out = build(f"mvn package, {len(modules)} cases", MAVEN + ["-fae", "-Dvendor=Harbor & Sons", "package"],
+                    parent)
+
+    def failed(name):
+        return f"on project {modules[name][1]}:" in out
+
+    def exe(name):
+        folder, artifact = modules[name]
+        return folder / "target" / f"{artifact}-1.2.0.exe"
+
+    check(not failed("plain") and exe("plain").is_file(), "the example builds", out)
+    ok, said = runs_the_jar(exe("plain"))
+    check(ok, f"java -cp {exe('plain').name} {MAIN_CLASS} prints the application's line", said)
+    info = shown(exe("plain"))
+    for line in ("productName = Hello", "productVersion = 1.2.0", "companyName = Harbor & Sons",
+                 "fileDescription = Hello, the Maven example"):
+        check(line in info, f"the version information holds '{line}' (project and user properties)", info)
+
+    verified = subprocess.run(["osslsigncode", "verify", "-CAfile", "cert.pem", str(exe("signed"))], cwd=signed,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+    check(not failed("signed") and "Signature verification: ok" in verified,
+          "with signCommand the launcher is signed as strix-kit sign signs it", verified)
+    ok, said = runs_the_jar(exe("signed"))
+    check(ok, "and its jar still runs", said)
+
+    wrong_ini = modules["wrong"][0] / "app.ini"
+    check(failed("wrong") and names_kit_line(out, wrong_ini, wrong_line),
+          "a wrong INI fails the build with the kit's line, naming the INI itself", out)
+    check(not exe("wrong").exists(), "and makes no launcher")
+
+    check(failed("unset") and f"{unset_ini}:{unset_line}: '${{vendor.unset}}' has no value in this build" in out,
+          "a property without a value fails the build, naming its line", out)
+    skipped = modules["skipped"][0] / "target"
+    check(not failed("skipped") and (skipped / "hello-skipped-1.2.0.jar").is_file()
+          and not (skipped / "hello-skipped-1.2.0.exe").exists(),
+          "with skip the project builds and the goal makes nothing (nor reads the INI)", out)
+
+    check(not failed("warning") and warns(out, modules["warning"][0] / "app.ini", r"\[WARNING\] "),
+          "the kit's warning is a Maven warning", out)
+
+    custom = modules["options"][0] / "target" / "made" / "Custom.exe"
+    info = shown(custom)
+    check(not failed("options") and CONSOLE in info and HOLDS_JAR not in info,
+          "output, base and jar = none reach the kit (a console launcher without a jar, in a new folder)", info)
+
+
+def ant():
+    print("Ant")
+    parent = fresh(WORK / "ant")
+    names = []
+
+    def sub(name):
+        names.append(name)
+        return case("ant", parent, name)
+
+    sub("plain")
+    wrong_line = spoil(sub("wrong") / "app.ini")
+    drop_splash(sub("warning") / "app.ini")
+    based = sub("based")
+    edit(based / "build.xml", 'jar="build/hello.jar"/>', f'jar="build/hello.jar" base="{CONSOLE_BASE}"/>')
+    # The user guide's way of filling in a value with Ant's own means.
+    filtered = sub("filtered")
+    (filtered / "app.ini").rename(filtered / "app.ini.in")
+    edit(filtered / "app.ini.in", "productVersion = 1.2.0", "productVersion = @VERSION@")
+    edit(filtered / "build.xml", '<strix ini="app.ini" output="build/Hello.exe" jar="build/hello.jar"/>',
+         """<property name="version" value="3.4.5"/>
+    <copy file="app.ini.in" tofile="build/strix/app.ini" overwrite="true">
+      <filterset><filter token="VERSION" value="${version}"/></filterset>
+    </copy>
+    <strix ini="build/strix/app.ini" output="build/Hello.exe" jar="build/hello.jar"/>""")
+
+    (parent / "build.xml").write_text(
+        '<project name="cases">\n'
+        + "".join(f'  <target name="{n}"><ant dir="{n}" inheritAll="false"/></target>\n' for n in names)
+        + "</project>\n")
+    rc, out = build(f"ant, {len(names)} cases", ANT + ["-keep-going"] + names, parent)
+
+    def exe(name):
+        return parent / name / "build" / "Hello.exe"
+
+    ok, said = runs_the_jar(exe("plain"))
+    check(ok, f"java -cp Hello.exe {MAIN_CLASS} prints the application's line", out + said)
+    check(rc != 0 and "BUILD FAILED" in out and names_kit_line(out, parent / "wrong" / "app.ini", wrong_line)
+          and not exe("wrong").exists(), "a wrong INI fails the build with the kit's line, and makes nothing", out)
+    check(exe("warning").is_file() and warns(out, parent / "warning" / "app.ini", r" *\[strix\] "),
+          "the kit's warning is logged by the task", out)
+    check(CONSOLE in shown(exe("based")), "base reaches the kit", shown(exe("based")))
+    info = shown(exe("filtered"))
+    check("productVersion = 3.4.5" in info, "the user guide's filterset fills in the INI's copy", out + info)
+
+
+def gradle():
+    print("Gradle")
+    parent = fresh(WORK / "gradle")
+    names = []
+
+    def sub(name):
+        names.append(name)
+        folder = case("gradle", parent, name)
+        (folder / "settings.gradle").unlink()
+        return folder
+
+    sub("plain")
+    changed = sub("changed")
+    wrong_line = spoil(sub("wrong") / "app.ini")
+    drop_splash(sub("warning") / "app.ini")
+    based = sub("based")
+    edit(based / "build.gradle", "    ini = 'app.ini'\n", f"    ini = 'app.ini'\n    base = '{CONSOLE_BASE}'\n")
+    # The user guide's way of filling in a value with Gradle's own means.
+    filtered = sub("filtered")
+    (filtered / "app.ini").rename(filtered / "app.ini.in")
+    edit(filtered / "app.ini.in", "productVersion = 1.2.0", "productVersion = @VERSION@")
+    edit(filtered / "build.gradle", "version = '1.2.0'", "version = '3.4.5'")
+    with open(filtered / "build.gradle", "a") as script:
+        script.write("""
+task iniFile(type: Copy) {
+    from('app.ini.in') {
+        rename { 'app.ini' }
+        filter(org.apache.tools.ant.filters.ReplaceTokens, tokens: [VERSION: project.version.toString()])
+    }
+    into "$buildDir/strix"
+}
+exe.dependsOn iniFile
+exe.ini = "$buildDir/strix/app.ini"
+""")
+    (parent / "settings.gradle").write_text(
+        "rootProject.name = 'cases'\n" + "".join(f"include '{n}'\n" for n in names))
+
+    rc, out = build(f"gradle exe, {len(names)} cases", GRADLE + ["--continue", "exe"], parent)
+
+    def exe(name):
+        return parent / name / "build" / "Hello.exe"
+
+    check(re.search(r"^:plain:exe$", out, re.M) is not None, "the example builds", out)
+    ok, said = runs_the_jar(exe("plain"))
+    check(ok, f"java -cp Hello.exe {MAIN_CLASS} prints the application's line", said)
+    check(rc != 0 and "Execution failed for task ':wrong:exe'" in out
+          and names_kit_line(out, parent / "wrong" / "app.ini", wrong_line) and not exe("wrong").exists(),
+          "a wrong INI fails the task with the kit's line, and makes nothing", out)
+    check(exe("warning").is_file() and warns(out, parent / "warning" / "app.ini"),
+          "the kit's warning is logged by the task", out)
+    check(CONSOLE in shown(exe("based")), "base reaches the kit", shown(exe("based")))
+    info = shown(exe("filtered"))
+    check("productVersion = 3.4.5" in info, "the user guide's Copy task fills in the INI's copy", out + info)
+
+    edit(changed / "app.ini", "productVersion = 1.2.0", "productVersion = 1.2.1")
+    rc, out = build("gradle exe again, 2 cases", GRADLE + [":plain:exe", ":changed:exe"], parent)
+    check(rc == 0 and re.search(r"^:plain:exe UP-TO-DATE$", out, re.M) is not None,
+          "a second run with nothing changed is up to date", out)
+    check(re.search(r"^:changed:exe$", out, re.M) is not None and "productVersion = 1.2.1" in shown(exe("changed")),
+          "a changed INI builds again", out)
+
+
+def main():
+    began = time.monotonic()
+    WORK.mkdir(parents=True, exist_ok=True)
+    for tool in (maven, ant, gradle):
+        tool()
+    print("consumer builds: " + ", ".join(f"{label} {s:.1f} s" for label, s in timings))
+    print(f"consumer builds: {sum(s for _, s in timings):.1f} s of {time.monotonic() - began:.1f} s")
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    print("build-tool checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -3,6 +3,8 @@
 // only fails one of the two. Each row names itself when it fails.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "base/item_rules.h"
 #include "base/text.h"
 #include "jvm/bound_rules.h"
+#include "splash/scale_rules.h"
 
 namespace
 {
@@ -197,6 +200,12 @@ std::pair<std::string, std::string> judge(const Case &c, bool *known)
         bool fits =
             textFitsCapacity(launcherBytes(c.value, contextHas(c, "utf8=1")), PATH_CAPACITY);
         return refusedOr(fits ? "-" : "too-long");
+    }
+    if (c.rule == "scale") {
+        const std::string key = "percent=";
+        size_t at = c.context.find(key);
+        int percent = at == std::string::npos ? 0 : atoi(c.context.c_str() + at + key.size());
+        return {"ok", std::to_string(scaleToPercent(atoi(c.value.c_str()), percent))};
     }
     *known = false;
     return {};

@@ -132,6 +132,13 @@ class RuleCasesTest {
         case "bytes":
             return Rules.launcherBytes(c.value, c.context.contains("utf8=1")) > Config.MAX_TEXT_UNITS
                     ? new String[] {"refused", "too-long"} : new String[] {"ok", "-"};
+        case "scale": {
+            int percent = 0;
+            for (String setting : c.context)
+                if (setting.startsWith("percent="))
+                    percent = Integer.parseInt(setting.substring("percent=".length()));
+            return new String[] {"ok", Integer.toString(ScaledSplash.scaled(Integer.parseInt(c.value), percent))};
+        }
         default:
             throw new AssertionError(c + ": no rule " + c.rule);
         }

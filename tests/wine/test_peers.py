@@ -450,12 +450,19 @@ class SingleInstanceCase(PeerCase):
         return app, java, {"JAVA_HOME": java.home_win}
 
     def application_window(self, java, title):
-        deadline = time.monotonic() + 10
+        # A window can exist before it is shown or titled: wait for the
+        # visible one itself, generously, as a loaded machine needs.
+        deadline = time.monotonic() + 30
         while not java.app_runs() and time.monotonic() < deadline:
             time.sleep(0.1)
         pid = java.app_runs()[0]["pid"]
-        (window,) = [w for w in harness.windows(pid=pid, wait=10)
+        while True:
+            found = [w for w in harness.windows(pid=pid, wait=5)
                      if w["visible"] and w["title"] == title]
+            if found or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        (window,) = found
         return window["hwnd"]
 
     def assertBroughtUp(self, hwnd):

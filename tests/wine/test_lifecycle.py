@@ -295,6 +295,20 @@ class RestartTests(LifecycleCase):
         seen = [text for _, text in java.marks() if text.endswith(SPLASH_CLASS)]
         self.assertEqual(seen, ["seen " + SPLASH_CLASS] * 3)
 
+    def test_the_console_build_restarts_with_the_same_standard_handles(self):
+        app = self.app({ITEMS.RESTART_EXIT_CODE: str(RESTART_CODE), ITEMS.REDIRECT_STDERR: "0",
+                        ITEMS.REDIRECT_STDOUT: "0"},
+                       source=harness.dist_dir() / "launcher-console.exe")
+        java = app.add_java(script=[("stdout", "run\n"), ("restart_below", 2), ("exit", 3)])
+        done = subprocess.run(["wine", str(app.exe)], cwd=app.dir,
+                              env={**harness.wine_env(), "JAVA_HOME": java.home_win},
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 3)
+        self.assertEqual(done.stdout.count(b"run"), 3)
+        runs = java.app_runs()
+        self.assertEqual(len(runs), 3)
+        self.assertTrue(all(r["stdout"] and r["stderr"] for r in runs), runs)
+
     def test_the_loop_guard_stops_the_sixth_restart_within_a_minute(self):
         app, java, env = self.restarting(["restart"])
         result = app.run(env=env, dialog="ok")

@@ -196,6 +196,12 @@ std::pair<std::string, std::string> judge(const Case &c, bool *known)
         return {flagIsOn(parseNumber(c.value.c_str())) ? "on" : "off", "-"};
     if (c.rule == "flag148")
         return {flagIsExactlyOne(parseNumber(c.value.c_str())) ? "on" : "off", "-"};
+    if (c.rule == "number") {
+        int value = 0;
+        if (!parsePlainNumber(c.value.c_str(), &value))
+            return {"refused", "not-a-number"};
+        return {"ok", std::to_string(value)};
+    }
     if (c.rule == "bytes") {
         bool fits =
             textFitsCapacity(launcherBytes(c.value, contextHas(c, "utf8=1")), PATH_CAPACITY);

@@ -118,20 +118,22 @@ class WatchEventTests(LauncherCase):
         return java, temp, result
 
     def test_each_end_also_beside_a_busy_folder(self):
-        # (why, script, items)
+        # (why, script, items, ends before Java)
         cases = [
-            ("quit", ["sleep 500", ("comm", "Q|"), "sleep 8000"], None),
-            ("Java's end", ["sleep 500"], None),
-            ("first window", ["sleep 500", "window App", "sleep 8000"],
-             {ITEMS.EXIT_ON_APP_WINDOW: "1"}),
+            ("quit", ["sleep 500", ("comm", "Q|"), "sleep 60000"], None, True),
+            ("Java's end", ["sleep 500"], None, False),
+            ("first window", ["sleep 500", "window App", "sleep 60000"],
+             {ITEMS.EXIT_ON_APP_WINDOW: "1"}, True),
         ]
-        for why, script, items in cases:
+        for why, script, items, before_java in cases:
             for busy in (False, True):
                 with self.subTest(why, busy=busy):
-                    began = time.monotonic()
                     java, temp, result = self.launch(script, items, busy)
                     self.assertEndedQuietly(result)
-                    self.assertLess(time.monotonic() - began, 6, "the launcher waited for Java")
+                    if before_java:
+                        self.assertEndedBeforeJava(result, java)
+                    else:
+                        self.assertEndedAfterJava(result, java)
                     self.assertEqual(len(java.app_runs()), 1)
                     left = [p.name for p in temp.iterdir() if not p.name.startswith("other")]
                     self.assertEqual(left, [], "the communication file was left behind")

@@ -114,6 +114,24 @@ class ConfigTest extends KitFixture {
         assertAll(checks);
     }
 
+    /** The console launcher has no splash to time out: both items are refused on their lines. */
+    @Test
+    void aConsoleLauncherRefusesTheSplashTimeOuts() {
+        String ini = "[launcher]\nmainClass = org.example.Main\nsplashTimeout = 5\nsplashTimeoutError = 1\n";
+        writeText(path("app.ini"), "[launcher]\nconsole = 1\n" + ini.substring("[launcher]\n".length()));
+        CliResult console = runCli("build", path("app.ini"), "-o", path("out.exe"), "--base",
+                TestFiles.consoleLauncher().toString());
+        boolean written = exists(path("out.exe"));
+        CliResult gui = build(ini);
+        assertAll(() -> assertEquals(2, console.code, console.toString()),
+                () -> assertTrue(console.err.contains(path("app.ini") + ":4: splashTimeout = 5: a console launcher "
+                        + "has no splash to time out"), console.toString()),
+                () -> assertTrue(console.err.contains(path("app.ini") + ":5: splashTimeoutError = 1: "),
+                        console.toString()),
+                () -> assertFalse(written),
+                () -> assertEquals(0, gui.code, gui.toString()));
+    }
+
     /** The INI with the marker \udc00 written as the lone byte 0xC3, which is no UTF-8. */
     CliResult buildBytes(String ini) {
         byte[] text = ini.replace('\udc00', 'Q').getBytes(java.nio.charset.StandardCharsets.UTF_8);

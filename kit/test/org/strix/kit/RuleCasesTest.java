@@ -127,6 +127,11 @@ class RuleCasesTest {
                 return new String[] {"refused", "not-a-number"};
             return new String[] {Rules.parseInteger(c.value, Integer.MIN_VALUE, Integer.MAX_VALUE) != 0 ? "on"
                     : "off", "-"};
+        case "number":
+            if (!Rules.validNumber(c.value))
+                return new String[] {"refused", "not-a-number"};
+            return new String[] {"ok",
+                    String.valueOf(Rules.parseInteger(c.value, Integer.MIN_VALUE, Integer.MAX_VALUE))};
         case "flag148":
             return new String[] {Rules.modernJavaOn(c.value) ? "on" : "off", "-"};
         case "bytes":

@@ -254,6 +254,7 @@ final class Builder {
             throw new Refusal("the base launcher " + r.why());
         }
         settleJar(config, base.blob, overlay, made, problems);
+        JarMainClass.settle(config, made, problems);
         if (config.console >= 0 && (config.console == 1) != pe.isConsole())
             problems.add(new Problem(config.consoleLine, "console = " + config.console + ", but the base is a "
                     + (config.console == 1 ? "GUI" : "console") + " launcher"));

@@ -19,6 +19,7 @@ final class Cli {
                     + "       strix-kit build CONFIG.ini -o OUT.exe [--base LAUNCHER.exe]\n"
                     + "       strix-kit show LAUNCHER.exe\n"
                     + "       strix-kit sign LAUNCHER.exe -- SIGNING-COMMAND... (with {in} and {out})\n"
+                    + "       " + org.strix.kit.imports.ImportCommand.USAGE + "\n"
                     + "\n"
                     + "init   writes a commented starter INI for today's Java (to NEW.ini, which must not\n"
                     + "       exist, or to standard output) and a splash bitmap and icon beside it\n"
@@ -26,7 +27,8 @@ final class Cli {
                     + "       inside the kit); a wrong INI is reported as FILE:LINE: and nothing is written\n"
                     + "show   prints the configuration inside a launcher as an INI that builds it again\n"
                     + "sign   runs the signing command so that a jar inside the launcher stays readable:\n"
-                    + "       {in} is the file to sign, {out} the file the command writes (none: in place)\n";
+                    + "       {in} is the file to sign, {out} the file the command writes (none: in place)\n"
+                    + org.strix.kit.imports.ImportCommand.HELP;
 
     /** One command: its arguments after the command's name. */
     interface Command {
@@ -40,6 +42,7 @@ final class Cli {
         COMMANDS.put("build", Cli::build);
         COMMANDS.put("show", Cli::show);
         COMMANDS.put("sign", Cli::sign);
+        COMMANDS.put("import", org.strix.kit.imports.ImportCommand::run);
     }
 
     private Cli() {

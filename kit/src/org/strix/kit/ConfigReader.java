@@ -512,17 +512,9 @@ final class ConfigReader {
         }
     }
 
-    /** What only the whole file shows: no main class, bounds compared as text, bounds that cross. */
+    /** What only the whole file shows: bounds compared as text, bounds that cross (the main class: the builder). */
     private void checkWholeFile() {
-        String mainKey = Config.itemRow(ConfigTable.ITEM_MAIN_CLASS).key;
         String modernKey = Config.itemRow(ConfigTable.ITEM_MODERN_JAVA).key;
-        if (!config.writtenItems.containsKey(ConfigTable.ITEM_MAIN_CLASS))
-            problems.add(new Problem(config.launcherLine,
-                    (config.launcherLine != 0 ? "[launcher] names no " : "no [launcher] with ") + mainKey
-                            + ": Java would start with no class",
-                    "name the class whose main runs (mainClass = org.example.Main), or write " + mainKey
-                            + " = with nothing after it to build a launcher that names none on purpose",
-                    true));
         // Second starts reach only an application that holds a name; without one every start is
         // a first start and the item would do nothing.
         String forward = config.texts.get(ConfigTable.ITEM_FORWARD_SECOND_STARTS);
@@ -559,6 +551,21 @@ final class ConfigReader {
                             + ": the launcher would never find a Java to start",
                     "lower " + minKey + " or raise " + maxKey));
         }
+    }
+
+    /**
+     * No mainClass key and no Main-Class from the jar: Java would start with no class. The
+     * builder decides, once it knows the jar; why says what the jar lacked, if there is one.
+     */
+    static Problem noMainClass(Config config, String why) {
+        String mainKey = Config.itemRow(ConfigTable.ITEM_MAIN_CLASS).key;
+        return new Problem(config.launcherLine,
+                (config.launcherLine != 0 ? "[launcher] names no " : "no [launcher] with ") + mainKey
+                        + (why.isEmpty() ? "" : " and " + why) + ": Java would start with no class",
+                "name the class whose main runs (mainClass = org.example.Main), or write " + mainKey
+                        + " = with nothing after it to build a launcher that names none on purpose"
+                        + (why.isEmpty() ? "" : "; or give the jar a manifest whose Main-Class names it"),
+                true);
     }
 
     /** The console key of an INI text, without checking anything else: -1 when absent, else 0 or 1. */

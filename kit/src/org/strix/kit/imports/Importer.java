@@ -1,0 +1,158 @@
+package org.strix.kit.imports;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
+import java.nio.file.Path;
+import java.util.Locale;
+
+/**
+ * Turns a Launch4j configuration, or the launch4j-maven-plugin's, into a
+ * commented kit INI that builds the nearest launcher.
+ */
+public final class Importer {
+    private Importer() {
+    }
+
+    public static ImportResult run(ImportRequest request) throws ImportFailure {
+        Report report = new Report(request.configName);
+        XmlElement root = read(request, report);
+        Located located = ConfigLocator.locate(root, request.execution, report);
+        Path configFolder = folderOf(request.config);
+        Path iniFolder = request.output == null ? Path.of("") : folderOf(request.output);
+        IniDraft ini = new IniDraft();
+        Mapping m = new Mapping(located.config, report, ini,
+                new ConfigPaths(configFolder, iniFolder), request, located.maven);
+
+        Output output = Output.of(m, configFolder);
+        new SettingsMapping(m).header();
+        ApplicationMapping application = new ApplicationMapping(m);
+        application.map();
+        new RuntimeMapping(m).map();
+        new SettingsMapping(m).map();
+        LooksMapping looks = new LooksMapping(m);
+        looks.outputName(output.fileName);
+        looks.map();
+        appName(m, output, application);
+        unmapped(m, located.config);
+
+        ini.header("Imported by strix-kit import from " + request.configName + " ("
+                + located.description + ").");
+        ini.header("Every setting is explained beside its key; the kit's guide (docs/user/kit.md)"
+                + " describes them all.");
+        String command = null;
+        if (output.exe != null) {
+            String iniName = request.output == null ? "NEW.ini" : request.output.toString();
+            command = "strix-kit build " + Shell.quote(iniName) + " -o " + Shell.quote(output.exe);
+            ini.header("outfile " + output.configured + ": make it with");
+            ini.header("    " + command);
+        }
+        return new ImportResult(ini.render(), report.lines(), command);
+    }
+
+    private static Path folderOf(Path file) {
+        Path parent = file.toAbsolutePath().normalize().getParent();
+        return parent == null ? file.toAbsolutePath().getRoot() : parent;
+    }
+
+    private static XmlElement read(ImportRequest request, Report report) throws ImportFailure {
+        String source = report.source();
+        if (Files.isDirectory(request.config))
+            throw new ImportFailure(ImportFailure.WRONG, source + ": is a folder; name the"
+                    + " configuration file");
+        if (Files.exists(request.config) && !Files.isRegularFile(request.config))
+            throw new ImportFailure(ImportFailure.WRONG, source + ": not a regular file");
+        try (InputStream in = Files.newInputStream(request.config)) {
+            return XmlReader.read(in);
+        } catch (NoSuchFileException e) {
+            throw new ImportFailure(ImportFailure.WRONG, source + ": cannot read: no such file");
+        } catch (IOException e) {
+            throw new ImportFailure(ImportFailure.WRONG, source + ": cannot read: "
+                    + (e.getMessage() == null ? e.getClass().getSimpleName() : e.getMessage()));
+        } catch (XmlReader.NotXml e) {
+            String where = e.line > 0 ? source + ":" + e.line : source;
+            throw new ImportFailure(ImportFailure.WRONG, where + ": "
+                    + (e.getMessage().startsWith("a DOCTYPE") ? "" : "not XML: ") + e.getMessage());
+        }
+    }
+
+    /** errTitle, else the product's name, else the output's, else the jar's. */
+    private static void appName(Mapping m, Output output, ApplicationMapping application) {
+        XmlElement title = m.take("errTitle");
+        if (title != null) {
+            m.set(IniDraft.LAUNCHER, "appName", title.text(), title);
+            m.set(IniDraft.MESSAGES, "errorTitle", title.text(), title);
+            return;
+        }
+        String product = m.ini.value(IniDraft.VERSION, "productName");
+        String name = product != null ? product
+                : output.fileName != null ? stripSuffix(output.fileName, ".exe")
+                : application.jarName() != null ? stripSuffix(application.jarName(), ".jar")
+                : null;
+        if (name != null)
+            m.set(IniDraft.LAUNCHER, "appName", name, null);
+    }
+
+    private static String stripSuffix(String name, String suffix) {
+        return name.toLowerCase(Locale.ROOT).endsWith(suffix)
+                ? name.substring(0, name.length() - suffix.length()) : name;
+    }
+
+    /** Every element no part of the mapping took: one warning each, its children with it. */
+    private static void unmapped(Mapping m, XmlElement element) {
+        for (XmlElement child : element.children()) {
+            if (!child.used())
+                m.notCarried(child, "no equivalent: left out");
+            else
+                unmapped(m, child);
+        }
+    }
+
+    /** outfile: the executable the build command writes, relative to the current folder. */
+    static final class Output {
+        final String configured;
+        final String exe;
+        final String fileName;
+
+        private Output(String configured, String exe, String fileName) {
+            this.configured = configured;
+            this.exe = exe;
+            this.fileName = fileName;
+        }
+
+        static Output of(Mapping m, Path configFolder) {
+            XmlElement out = m.take("outfile");
+            if (out == null)
+                return new Output(null, null, null);
+            String configured = out.text();
+            String name = configured.replace('\\', '/');
+            name = name.substring(name.lastIndexOf('/') + 1);
+            if (ConfigPaths.hasProperty(configured)) {
+                if (m.request.standalone)
+                    m.notCarried(out, "a Maven property, kept as written in the build command: the"
+                            + " Maven plugin fills it in");
+                return new Output(configured, configured, name);
+            }
+            Path file = new ConfigPaths(configFolder, Path.of("")).onThisMachine(configured);
+            if (file == null) {
+                m.warn(out, configured + " is a path of another machine: the build command writes"
+                        + " " + name + " in the current folder");
+                return new Output(configured, name, name);
+            }
+            return new Output(configured, ConfigPaths.forCommand(file), name);
+        }
+    }
+
+    /** Shell words for the printed command. */
+    static final class Shell {
+        private Shell() {
+        }
+
+        static String quote(String word) {
+            if (word.matches("[A-Za-z0-9_./:=@%+-]+"))
+                return word;
+            return "'" + word.replace("'", "'\\''") + "'";
+        }
+    }
+}

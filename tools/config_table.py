@@ -137,10 +137,11 @@ def write_outputs(out_dir, items, messages):
               "    ConfigKind kind;\n    unsigned short capacity;\n};\n\n",
               "struct MessageRow {\n    unsigned short id;\n    const char *key;\n"
               "    const char *defaultText;\n};\n\n",
-              "static const ConfigItemRow configItemRows[] = {\n"]
+              "// inline: one copy in the program, however many files read it.\n"
+              "inline constexpr ConfigItemRow configItemRows[] = {\n"]
     table += [f'    {{ITEM_{r.name}, "{r.key}", CONFIG_KIND_{r.kind.upper()}, {r.capacity}}},\n'
               for r in items]
-    table += ["};\n\nstatic const MessageRow messageRows[] = {\n"]
+    table += ["};\n\ninline constexpr MessageRow messageRows[] = {\n"]
     table += [f'    {{MSG_{r.name}, "{r.key}", {_c_string(r.text)}}},\n' for r in messages]
     table += ["};\n\n",
               "enum { CONFIG_ITEM_COUNT = sizeof configItemRows / sizeof configItemRows[0],\n"

@@ -9,6 +9,7 @@
 
 #include "base/config.h"
 #include "base/config_text.h"
+#include "base/system_dll.h"
 #include "process/command_rules.h"
 #include "process/handover_rules.h"
 #include "process/process.h"
@@ -108,19 +109,10 @@ static bool isOwnFolder(const char *path, PSID user)
     return own;
 }
 
-// shell32 is loaded by its full path in the system folder, and only for
-// this, so a planted shell32.dll beside the launcher is never loaded.
 static bool localAppData(char *path, size_t cap)
 {
     typedef HRESULT(WINAPI * FolderFunction)(HWND, int, HANDLE, DWORD, LPSTR);
-    char shellPath[MAX_PATH];
-    UINT length = GetSystemDirectoryA(shellPath, sizeof shellPath);
-    if (length == 0 || length >= sizeof shellPath ||
-        !appendText(shellPath, sizeof shellPath, "\\shell32.dll"))
-        return false;
-    HMODULE shell = LoadLibraryA(shellPath);
-    FolderFunction folderPath =
-        shell ? (FolderFunction)(void (*)())GetProcAddress(shell, "SHGetFolderPathA") : 0;
+    FolderFunction folderPath = systemFunctionAs<FolderFunction>("shell32.dll", "SHGetFolderPathA");
     char found[MAX_PATH];
     return folderPath && folderPath(0, LOCAL_APP_DATA, 0, 0, found) == S_OK &&
            copyText(path, cap, found);

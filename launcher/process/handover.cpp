@@ -10,6 +10,7 @@
 #include "base/config.h"
 #include "base/config_text.h"
 #include "base/system_dll.h"
+#include "files/ansi_path.h"
 #include "process/command_rules.h"
 #include "process/handover_rules.h"
 #include "process/process.h"
@@ -109,13 +110,17 @@ static bool isOwnFolder(const char *path, PSID user)
     return own;
 }
 
+// The user's local application data folder, read wide and handed on in the
+// form the A functions take: under a profile name the code page lacks, its
+// short form. False when no form of it names the folder.
 static bool localAppData(char *path, size_t cap)
 {
-    typedef HRESULT(WINAPI * FolderFunction)(HWND, int, HANDLE, DWORD, LPSTR);
-    FolderFunction folderPath = systemFunctionAs<FolderFunction>("shell32.dll", "SHGetFolderPathA");
-    char found[MAX_PATH];
+    typedef HRESULT(WINAPI * FolderFunction)(HWND, int, HANDLE, DWORD, LPWSTR);
+    FolderFunction folderPath = systemFunctionAs<FolderFunction>("shell32.dll", "SHGetFolderPathW");
+    WCHAR found[MAX_PATH];
+    bool exact = false;
     return folderPath && folderPath(0, LOCAL_APP_DATA, 0, 0, found) == S_OK &&
-           copyText(path, cap, found);
+           ansiPathOf(found, path, cap, &exact) && exact;
 }
 
 // The singleInstance name, a line feed and the launcher's long path in

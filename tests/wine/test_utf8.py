@@ -16,7 +16,7 @@ import harness
 from cases import (INTERNAL, INTERNAL_ERROR, NO_JVM, PENDING_FILES, STATUS_BOX, VERSION_CACHE, LauncherCase,
                    SplashCase, build_kit_launcher)
 from config_table import ITEMS
-from harness import REG_SZ
+from harness import REG_EXPAND_SZ, REG_SZ
 
 APP_FOLDER = "Программы-程序"
 JAVA_FOLDER = "Ява-爪哇"
@@ -200,6 +200,37 @@ class ForeignFolderTests(LauncherCase):
         (run,) = java.app_runs()
         self.assertIn(f' -classpath "{self.short(app, "Kestrel.exe")}" org.example.Main',
                       run["cmdw"])
+
+    def local_app_data_in(self, folder):
+        """Points the user's local application data at folder (a Windows path
+        held in a variable, so the registry value stays ASCII) until the test ends."""
+        key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
+        saved = harness.reg_get(key, "Local AppData")
+        if saved is None:
+            self.addCleanup(harness.reg_del, key, "Local AppData")
+        else:
+            self.addCleanup(harness.reg_set, key, "Local AppData", saved[0], saved[1])
+        harness.reg_set(key, "Local AppData", REG_EXPAND_SZ, b"%KESTREL_LOCAL%\0")
+        return {"KESTREL_LOCAL": folder}
+
+    def test_second_starts_are_handed_over_under_a_profile_the_code_page_lacks(self):
+        profile = Path(tempfile.mkdtemp(prefix="profile-", dir=harness.TMP)) / self.FOLDER
+        profile.mkdir()
+        self.addCleanup(shutil.rmtree, profile.parent, True)
+        app, java = self.foreign_app({ITEMS.SINGLE_INSTANCE: "kestrel-profile",
+                                      ITEMS.FORWARD_SECOND_STARTS: "1", ITEMS.SHOW_SPLASH: "0"},
+                                     script=["window Kestrel", "listen", "hang"])
+        env = {"JAVA_HOME": java.home_win, **self.local_app_data_in(harness.to_win(profile))}
+        self.assertEndedQuietly(app.run(env=env, utf8=True))
+        self.addCleanup(harness.kill_under, java.home)
+        (run,) = java.app_runs()
+        self.assertIn("-Dstrix.secondStarts=", run["cmdw"])
+        self.assertEndedQuietly(app.run("one two", env=env, utf8=True))
+        deadline = time.monotonic() + 15
+        while not java.second_starts() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual([s["args"] for s in java.second_starts()], [["one", "two"]])
+        self.assertTrue(any(profile.rglob("s-*")), "the store is not under the profile")
 
     def test_second_starts_are_handed_over(self):
         # The store is keyed by the launcher's long path, read wide.

@@ -201,6 +201,19 @@ class ForeignFolderTests(LauncherCase):
         self.assertIn(f' -classpath "{self.short(app, "Kestrel.exe")}" org.example.Main',
                       run["cmdw"])
 
+    def assertHandsOver(self, app, java, env):
+        """A first start, then a second one whose arguments reach the application."""
+        self.assertEndedQuietly(app.run(env=env, utf8=True))
+        self.addCleanup(harness.kill_under, java.home)
+        (run,) = java.app_runs()
+        self.assertIn("-Dstrix.secondStarts=", run["cmdw"])
+        self.assertEndedQuietly(app.run("one two", env=env, utf8=True))
+        deadline = time.monotonic() + 15
+        while not java.second_starts() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual([s["args"] for s in java.second_starts()], [["one", "two"]])
+        self.assertEqual(len(java.app_runs()), 1)
+
     def local_app_data_in(self, folder):
         """Points the user's local application data at folder (a Windows path
         held in a variable, so the registry value stays ASCII) until the test ends."""
@@ -221,15 +234,7 @@ class ForeignFolderTests(LauncherCase):
                                       ITEMS.FORWARD_SECOND_STARTS: "1", ITEMS.SHOW_SPLASH: "0"},
                                      script=["window Kestrel", "listen", "hang"])
         env = {"JAVA_HOME": java.home_win, **self.local_app_data_in(harness.to_win(profile))}
-        self.assertEndedQuietly(app.run(env=env, utf8=True))
-        self.addCleanup(harness.kill_under, java.home)
-        (run,) = java.app_runs()
-        self.assertIn("-Dstrix.secondStarts=", run["cmdw"])
-        self.assertEndedQuietly(app.run("one two", env=env, utf8=True))
-        deadline = time.monotonic() + 15
-        while not java.second_starts() and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertEqual([s["args"] for s in java.second_starts()], [["one", "two"]])
+        self.assertHandsOver(app, java, env)
         self.assertTrue(any(profile.rglob("s-*")), "the store is not under the profile")
 
     def test_second_starts_are_handed_over(self):
@@ -237,14 +242,4 @@ class ForeignFolderTests(LauncherCase):
         app, java = self.foreign_app({ITEMS.SINGLE_INSTANCE: "kestrel-foreign",
                                       ITEMS.FORWARD_SECOND_STARTS: "1", ITEMS.SHOW_SPLASH: "0"},
                                      script=["window Kestrel", "listen", "hang"])
-        env = {"JAVA_HOME": java.home_win}
-        self.assertEndedQuietly(app.run(env=env, utf8=True))
-        self.addCleanup(harness.kill_under, java.home)
-        (run,) = java.app_runs()
-        self.assertIn("-Dstrix.secondStarts=", run["cmdw"])
-        self.assertEndedQuietly(app.run("one two", env=env, utf8=True))
-        deadline = time.monotonic() + 15
-        while not java.second_starts() and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertEqual([s["args"] for s in java.second_starts()], [["one", "two"]])
-        self.assertEqual(len(java.app_runs()), 1)
+        self.assertHandsOver(app, java, {"JAVA_HOME": java.home_win})

@@ -10,7 +10,7 @@ import java.util.List;
  * pair; any other value is kept exactly as written. Backslashes are taken as they are; only
  * texts that may hold line breaks (messages) go through {@link #unescape}.
  */
-final class Ini {
+public final class Ini {
     private Ini() {
     }
 
@@ -75,7 +75,7 @@ final class Ini {
         return v.length() >= 2 && v.charAt(0) == '"' && v.charAt(v.length() - 1) == '"';
     }
 
-    static String stripQuotes(String value) {
+    public static String stripQuotes(String value) {
         if (!wrapped(value))
             return value;
         String inner = value.substring(1, value.length() - 1);
@@ -221,7 +221,7 @@ final class Ini {
      * The value as it has to be written so that parse (and unescape when escapes is set) reads
      * it back; null, with why[0], when no writing can.
      */
-    static String quote(String value, boolean escapes, String[] why) {
+    public static String quote(String value, boolean escapes, String[] why) {
         StringBuilder out = new StringBuilder();
         for (int i = 0; i < value.length(); i++) {
             char c = value.charAt(i);

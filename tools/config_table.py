@@ -119,6 +119,18 @@ def _rc_string(text):
 HEADER = "/* Made by tools/config_table.py from launcher/base/config_items.txt. */\n"
 
 
+def _write_if_changed(target, text):
+    """Rewrites target only when its text changes, so builds that read it stay current."""
+    try:
+        with open(target, encoding="ascii") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    with open(target, "w", encoding="ascii", newline="\n") as f:
+        f.write(text)
+
+
 def write_outputs(out_dir, items, messages):
     os.makedirs(out_dir, exist_ok=True)
     width = max(len(r.name) for r in items + messages) + 5
@@ -153,17 +165,7 @@ def write_outputs(out_dir, items, messages):
 
     for name, lines in (("config_ids.h", ids), ("config_table.h", table),
                         ("default_messages.rc", rc)):
-        target = os.path.join(out_dir, name)
-        text = "".join(lines)
-        # Rewritten only when changed, so builds that include it stay current.
-        try:
-            with open(target, encoding="ascii") as f:
-                if f.read() == text:
-                    continue
-        except OSError:
-            pass
-        with open(target, "w", encoding="ascii", newline="\n") as f:
-            f.write(text)
+        _write_if_changed(os.path.join(out_dir, name), "".join(lines))
 
 
 RESOURCE_IDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher",
@@ -259,15 +261,7 @@ def java_source(items, messages, names):
 def write_java(out_dir, items, messages):
     target = os.path.join(out_dir, "org", "strix", "kit", "ConfigTable.java")
     os.makedirs(os.path.dirname(target), exist_ok=True)
-    text = java_source(items, messages, _resource_names())
-    try:
-        with open(target, encoding="ascii") as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(target, "w", encoding="ascii", newline="\n") as f:
-        f.write(text)
+    _write_if_changed(target, java_source(items, messages, _resource_names()))
 
 
 REFERENCE_HEADER = """\

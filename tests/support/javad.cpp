@@ -237,41 +237,47 @@ static void appendLogLine(bool versionRun)
     freeBytes(cmdw);
 }
 
-// A timestamped line in <log>.marks, for measuring when a script step ran.
-void appendMark(const char *text, size_t n)
+// Appends "t=<now>\t<fields>" as a line to <log><suffix>: records a test
+// reads by the double's own clock.
+static void appendStamped(const char *suffix, const Out *fields)
 {
     char path[PATH_CAP + 8], line[512];
     Out o;
     outInit(&o, path, sizeof path);
     outText(&o, config.logPath);
-    outText(&o, ".marks");
+    outText(&o, suffix);
     outInit(&o, line, sizeof line);
     outText(&o, "t=");
     outDecimal(&o, nowFileTime());
-    outText(&o, "\tmark=");
-    outEscaped(&o, text, n < 200 ? n : 200);
+    outChar(&o, '\t');
+    outBytes(&o, fields->text, fields->length);
     outChar(&o, '\n');
     appendLine(path, o.text, o.length);
+}
+
+// A timestamped line in <log>.marks, for measuring when a script step ran.
+void appendMark(const char *text, size_t n)
+{
+    char fields[480];
+    Out o;
+    outInit(&o, fields, sizeof fields);
+    outText(&o, "mark=");
+    outEscaped(&o, text, n < 200 ? n : 200);
+    appendStamped(".marks", &o);
 }
 
 // A line in <log>.ends as the application ends by itself: the moment, so a
 // test can put the launcher's end before or after it, and the exit code.
 static void appendEnd(UINT code)
 {
-    char path[PATH_CAP + 8], line[128];
+    char fields[64];
     Out o;
-    outInit(&o, path, sizeof path);
-    outText(&o, config.logPath);
-    outText(&o, ".ends");
-    outInit(&o, line, sizeof line);
-    outText(&o, "t=");
-    outDecimal(&o, nowFileTime());
-    outText(&o, "\tpid=");
+    outInit(&o, fields, sizeof fields);
+    outText(&o, "pid=");
     outDecimal(&o, GetCurrentProcessId());
     outText(&o, "\tcode=");
     outDecimal(&o, code);
-    outChar(&o, '\n');
-    appendLine(path, o.text, o.length);
+    appendStamped(".ends", &o);
 }
 
 static void endApplication(UINT code)

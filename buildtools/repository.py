@@ -23,6 +23,7 @@ its buildtools/maven/pom.xml with those facts added.
 
 import argparse
 import hashlib
+import os
 import re
 import shutil
 import sys
@@ -201,7 +202,7 @@ def main():
     if args.poms_only:
         return 0
     java = ROOT / "build" / "java"
-    jars = {"strix-kit": java / "strix-kit.jar", "strix-kit-ant": java / "strix-kit-ant.jar",
+    jars = {"strix-kit": Path(os.environ.get("STRIX_KIT_JAR") or java / "strix-kit.jar"), "strix-kit-ant": java / "strix-kit-ant.jar",
             "strix-kit-gradle": java / "strix-kit-gradle.jar",
             PLUGIN: ROOT / "build" / "buildtools" / "maven" / f"{PLUGIN}-{VERSION}.jar"}
     for needed in list(jars.values()) + [PUBLISH / f"{a}-{k}.jar" for a in ARTIFACTS for k in ("sources", "javadoc")]:

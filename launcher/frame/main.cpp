@@ -222,7 +222,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // name, so the tail is taken from the command line itself.
     int showCommand = startupShowCommand();
     const char *argumentTail = argumentTailOf(GetCommandLineA());
-    restartExitCode = restartExitCodeOf(readNumberItem(ITEM_RESTART_EXIT_CODE));
+    char restartText[PATH_CAPACITY];
+    readTextItem(ITEM_RESTART_EXIT_CODE, restartText, sizeof restartText);
+    restartExitCode = restartExitCodeOf(restartText);
     runMainSequence(showCommand, argumentTail, &outcome);
     if (restartExitCode != 0)
         stayForRestarts(showCommand, argumentTail, &outcome);

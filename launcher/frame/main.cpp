@@ -224,7 +224,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     purgePendingFiles();
     int showCommand = startupShowCommand();
     const char *argumentTail = launcherArgumentTail();
-    restartExitCode = restartExitCodeOf(readNumberItem(ITEM_RESTART_EXIT_CODE));
+    char restartText[PATH_CAPACITY];
+    readTextItem(ITEM_RESTART_EXIT_CODE, restartText, sizeof restartText);
+    restartExitCode = restartExitCodeOf(restartText);
     runMainSequence(showCommand, argumentTail, &outcome);
     if (restartExitCode != 0)
         stayForRestarts(showCommand, argumentTail, &outcome);

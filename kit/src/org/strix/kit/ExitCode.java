@@ -6,10 +6,9 @@ package org.strix.kit;
  * <ul>
  * <li>{@link #DONE} 0: done (warnings, if any, were printed);
  * <li>{@link #UNUSABLE} 1: a file could not be used: the base launcher, a picture, the output or
- * its folder could not be read or written, or the kit itself failed;
+ * its folder could not be read or written, the signing command failed, or the kit itself failed;
  * <li>{@link #WRONG} 2: the configuration or the command line is wrong: a refusal, nothing written.
  * </ul>
- * A signing command's own exit code is passed on as it is.
  */
 public final class ExitCode {
     public static final int DONE = 0;

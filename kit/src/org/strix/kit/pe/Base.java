@@ -11,7 +11,8 @@ import java.nio.file.Path;
 public final class Base implements AutoCloseable {
     private static final int HEAD_SIZE = 4096;
     /** The kit's own bases, of the two kinds. */
-    static final String GUI_RESOURCE = "bases/launcher.exe", CONSOLE_RESOURCE = "bases/launcher-console.exe";
+    static final String GUI_RESOURCE = "/org/strix/kit/bases/launcher.exe",
+            CONSOLE_RESOURCE = "/org/strix/kit/bases/launcher-console.exe";
 
     public final String name;
     public final Blob blob;
@@ -53,10 +54,10 @@ public final class Base implements AutoCloseable {
     /** The base the kit carries, of the kind asked for. */
     public static Base builtIn(boolean console) throws Refusal {
         String resource = console ? CONSOLE_RESOURCE : GUI_RESOURCE;
-        String name = resource.substring(resource.indexOf('/') + 1) + " (inside the kit)";
+        String name = resource.substring(resource.lastIndexOf('/') + 1) + " (inside the kit)";
         try (InputStream in = Base.class.getResourceAsStream(resource)) {
             if (in == null)
-                throw new Refusal("the kit holds no " + resource.substring(resource.indexOf('/') + 1)
+                throw new Refusal("the kit holds no " + resource.substring(resource.lastIndexOf('/') + 1)
                         + "; name a base with --base");
             return of(name, in.readAllBytes());
         } catch (IOException e) {

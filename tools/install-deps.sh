@@ -11,7 +11,8 @@ packages=(cmake make python3 g++ libgtest-dev clang libclang-rt-14-dev
           maven libmaven-plugin-tools-java libmaven3-core-java libplexus-utils2-java
           libmaven-compiler-plugin-java libmaven-resources-plugin-java
           libmaven-jar-plugin-java libmaven-install-plugin-java libsurefire-java
-          libmaven-clean-plugin-java libmaven-invoker-plugin-java ant gradle)
+          libmaven-clean-plugin-java libmaven-invoker-plugin-java ant gradle
+          wixl msitools)
 
 missing=()
 for p in "${packages[@]}"; do

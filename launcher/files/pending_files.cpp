@@ -2,9 +2,8 @@
 // under HKLM, and the mutex every launcher takes around it.
 #include "files/pending_files.h"
 
+#include "base/named_lock.h"
 #include "files/paths.h"
-
-#include <sddl.h>
 
 #include <stdlib.h>
 #include <string.h>
@@ -19,7 +18,6 @@ static const char pendingFilesKey[] = "SOFTWARE\\tarvosoft\\strix\\temp\\";
 // harmless.
 static const char pendingFilesLockName[] = "Global\\strixPendingFiles";
 static const char sessionLockName[] = "Local\\strixPendingFiles";
-static const DWORD LOCK_WAIT_MS = 5000;
 
 // A record written at the same moment by another launcher can replace ours;
 // a read-back catches most such races cheaply.
@@ -27,53 +25,18 @@ enum { RECORD_ATTEMPTS = 8 };
 // A record's value name: "file" and a decimal number.
 enum { RECORD_NAME_CAPACITY = sizeof "file" - 1 + DECIMAL_CAPACITY };
 
-// Taking and giving back the lock; nothing more is granted to other users.
-static const DWORD LOCK_USE_RIGHTS = SYNCHRONIZE | MUTEX_MODIFY_STATE;
 // Every user may take the lock (the list is every user's), the system and
 // administrators may do anything with it.
 static const char lockSecurity[] = "D:(A;;0x00100001;;;WD)(A;;GA;;;SY)(A;;GA;;;BA)";
-
-static HANDLE openLock(const char *name)
-{
-    SECURITY_ATTRIBUTES security = {sizeof security, 0, FALSE};
-    PSECURITY_DESCRIPTOR descriptor = 0;
-    if (ConvertStringSecurityDescriptorToSecurityDescriptorA(lockSecurity, SDDL_REVISION_1,
-                                                             &descriptor, 0))
-        security.lpSecurityDescriptor = descriptor;
-    HANDLE lock = CreateMutexA(descriptor ? &security : 0, FALSE, name);
-    // Made by another user's launcher first, which may grant no more than this.
-    if (!lock && GetLastError() == ERROR_ACCESS_DENIED)
-        lock = OpenMutexA(LOCK_USE_RIGHTS, FALSE, name);
-    if (descriptor)
-        LocalFree(descriptor);
-    return lock;
-}
 
 // The lock, held, or null: then *busy tells whether another launcher held
 // it all the while (rather than no lock being available at all).
 static HANDLE takePendingFilesLock(bool *busy)
 {
-    *busy = false;
-    HANDLE lock = openLock(pendingFilesLockName);
+    HANDLE lock = openNamedLock(pendingFilesLockName, lockSecurity);
     if (!lock)
-        lock = openLock(sessionLockName);
-    if (!lock)
-        return 0;
-    // An owner that ended without releasing it left the list as it was.
-    DWORD waited = WaitForSingleObject(lock, LOCK_WAIT_MS);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
-        return lock;
-    *busy = waited == WAIT_TIMEOUT;
-    CloseHandle(lock);
-    return 0;
-}
-
-static void releasePendingFilesLock(HANDLE lock)
-{
-    if (!lock)
-        return;
-    ReleaseMutex(lock);
-    CloseHandle(lock);
+        lock = openNamedLock(sessionLockName, lockSecurity);
+    return holdNamedLock(lock, busy);
 }
 
 static bool valueExists(HKEY key, const char *name)
@@ -100,7 +63,7 @@ void recordPendingFile(const char *path)
     HANDLE lock = takePendingFilesLock(&busy);
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, pendingFilesKey, 0, 0, REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, 0, &key, 0) != ERROR_SUCCESS) {
-        releasePendingFilesLock(lock);
+        releaseNamedLock(lock);
         return;
     }
     unsigned number = 0;
@@ -117,7 +80,7 @@ void recordPendingFile(const char *path)
             break;
     }
     RegCloseKey(key);
-    releasePendingFilesLock(lock);
+    releaseNamedLock(lock);
 }
 
 void purgePendingFiles()
@@ -131,7 +94,7 @@ void purgePendingFiles()
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, pendingFilesKey, 0,
                       KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, &key) != ERROR_SUCCESS) {
-        releasePendingFilesLock(lock);
+        releaseNamedLock(lock);
         return;
     }
 
@@ -167,5 +130,5 @@ void purgePendingFiles()
     textListFree(&goneNames);
     textListFree(&gonePaths);
     RegCloseKey(key);
-    releasePendingFilesLock(lock);
+    releaseNamedLock(lock);
 }

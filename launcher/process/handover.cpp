@@ -9,6 +9,7 @@
 
 #include "base/config.h"
 #include "base/config_text.h"
+#include "base/named_lock.h"
 #include "base/system_dll.h"
 #include "files/ansi_path.h"
 #include "process/command_rules.h"
@@ -18,9 +19,6 @@
 
 static const char storeParent[] = "\\strix";
 static const char lockPrefix[] = "Local\\strix.secondStartsLock.";
-// Starts writing at the same moment take turns for this long at most; the
-// lock is held for a few file operations.
-static const DWORD LOCK_TIMEOUT_MS = 5000;
 // CSIDL_LOCAL_APPDATA, the user's own local application data.
 static const int LOCAL_APP_DATA = 0x001c;
 enum { SID_CAPACITY = 128, ACL_CAPACITY = 256, NAME_ATTEMPTS = 4 };
@@ -353,18 +351,13 @@ HandoverResult storeSecondStart(const char *folder, const char *argumentTail)
         return HANDOVER_NOT_STORED;
     // Without the lock the record is still written; only its place in the
     // order may then be off.
-    HANDLE lock = CreateMutexA(0, FALSE, lockName);
-    DWORD waited = lock ? WaitForSingleObject(lock, LOCK_TIMEOUT_MS) : WAIT_FAILED;
-    bool locked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    HANDLE lock = takeNamedLock(lockName, 0);
     // A name taken meanwhile (by a start that did not get the lock) moves
     // the record one stamp on.
     uint64_t stamp = makeRoom(folder);
     bool stored = false;
     for (int attempt = 0; attempt < NAME_ATTEMPTS && !stored; attempt++)
         stored = writeRecord(folder, stamp + (uint64_t)attempt, utf8Record, utf8Length);
-    if (locked)
-        ReleaseMutex(lock);
-    if (lock)
-        CloseHandle(lock);
+    releaseNamedLock(lock);
     return stored ? HANDOVER_STORED : HANDOVER_NOT_STORED;
 }

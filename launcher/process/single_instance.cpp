@@ -8,6 +8,7 @@
 // is still the process that was recorded: an id taken over by another
 // program has another creation time.
 #include "base/config.h"
+#include "base/named_lock.h"
 #include "process/instance_rules.h"
 #include "process/process.h"
 #include "process/process_parts.h"
@@ -37,10 +38,6 @@ static struct {
 
 static const char mappingPrefix[] = "Local\\strix.singleInstance.";
 static const char lockPrefix[] = "Local\\strix.singleInstanceLock.";
-// Two starts at the same moment take turns at the record for this long at
-// most; a launcher holds the lock only for a few calls. A lock held longer
-// (by a program that took its name) is passed by.
-static const DWORD LOCK_TIMEOUT_MS = 5000;
 
 DWORD readOwnCanonicalPath(WCHAR *path, size_t capacity)
 {
@@ -101,26 +98,6 @@ static bool entryRuns(const InstanceProcess &entry)
     return runs;
 }
 
-static HANDLE takeLock(const char *name)
-{
-    HANDLE lock = CreateMutexA(0, FALSE, name);
-    if (!lock)
-        return 0;
-    DWORD waited = WaitForSingleObject(lock, LOCK_TIMEOUT_MS);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
-        return lock;
-    CloseHandle(lock);
-    return 0;
-}
-
-static void releaseLock(HANDLE lock)
-{
-    if (!lock)
-        return;
-    ReleaseMutex(lock);
-    CloseHandle(lock);
-}
-
 // Under the lock: another instance when the record names a process of it
 // that still runs; otherwise this start writes itself in.
 static bool otherInstanceOrClaim(InstanceRecord *record, RunningInstance *other)
@@ -152,7 +129,7 @@ bool findRunningInstance(RunningInstance *other)
 
     // Without the objects the application starts as if it were alone: a
     // second copy is better than none.
-    HANDLE lock = takeLock(singleInstance.lockName);
+    HANDLE lock = takeNamedLock(singleInstance.lockName, 0);
     bool found = false;
     HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, 0, PAGE_READWRITE, 0,
                                         sizeof(InstanceRecord), mappingName);
@@ -167,7 +144,7 @@ bool findRunningInstance(RunningInstance *other)
             singleInstance.record = record;
         }
     }
-    releaseLock(lock);
+    releaseNamedLock(lock);
     if (!singleInstance.record) {
         if (record)
             UnmapViewOfFile(record);
@@ -246,7 +223,7 @@ void recordInstanceApplication(HANDLE process, DWORD processId)
     currentProcessEntry(process, processId, &entry);
     // Under the lock, so a start reading the record never sees the id of one
     // process with the creation time of another.
-    HANDLE lock = takeLock(singleInstance.lockName);
+    HANDLE lock = takeNamedLock(singleInstance.lockName, 0);
     singleInstance.record->application = entry;
-    releaseLock(lock);
+    releaseNamedLock(lock);
 }

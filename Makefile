@@ -13,7 +13,7 @@ WINE_JOBS  := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake --build $(1); \
               else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
 
-.PHONY: all deps win tools java windows-kit host check host-check java-check kit-packages-check buildtools-check \
+.PHONY: all deps win tools java install-maven windows-kit host check host-check java-check kit-packages-check buildtools-check \
         fuzz-smoke fuzz wine-check format-check docs docs-check demo bench clean
 
 all: win java windows-kit
@@ -45,13 +45,19 @@ tools: win $(WIN64_BUILD)/CMakeCache.txt
 # kit (build/java/strix-kit.jar, the cross-built launchers inside as its bases),
 # copied to dist/ beside dist/strix-kit, the script that runs it. Then the
 # build-tool entry points around the kit's library (the Maven plugin, the Ant
-# task, the Gradle task type), installed with it into build/m2.
+# task, the Gradle task type), published with it into the Maven repository
+# dist/maven (and, for the plugin's own build, into build/m2).
 java: win
 	java/build.sh
 	kit/build.sh
 	cp kit/strix-kit.sh dist/strix-kit
 	chmod 755 dist/strix-kit
 	buildtools/build.sh
+
+# What `make` wrote into dist/maven, installed into a Maven local repository as
+# `mvn install` would: ~/.m2/repository, or MVN_FLAGS=-Dmaven.repo.local=DIR.
+install-maven: java
+	buildtools/install-maven.sh $(MVN_FLAGS)
 
 # The kit for Windows, made by the kit: the console launcher with the kit's jar inside.
 windows-kit: java

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the build-tool entry points around the kit's library and installs
-# them, with the library, into the Maven local repository build/m2, offline:
+# Builds the build-tool entry points around the kit's library, offline:
 #   build/java/strix-kit-ant.jar     the Ant task (javac against Debian's ant.jar)
 #   build/java/strix-kit-gradle.jar  the Gradle task type (against Debian's Gradle API)
 #   org.strix:strix-maven-plugin     built by Maven from Debian's repository
+# and publishes them, with the library, their sources and javadoc, into the
+# Maven repository dist/maven (buildtools/repository.py). The Maven local
+# repository build/m2 holds what the plugin's own build needs and is internal.
 # Everything is at the version in the VERSION file. STRIX_KIT_JAR names
 # another kit library than build/java/strix-kit.jar.
 set -euo pipefail
@@ -17,6 +19,7 @@ m2=$root/build/m2
 ant_jar=/usr/share/java/ant.jar
 gradle_lib=/usr/share/gradle/lib
 group_dir=$m2/org/strix
+publish=$work/publish
 
 if [ ! -f "$kit" ]; then
     echo "$kit is missing: the kit's library is built first (make java)" >&2
@@ -38,30 +41,14 @@ compile() {
     jar --create --file "$out/strix-kit-$name.jar" -C "$classes" .
 }
 
-# install ARTIFACT FILE DEPENDENCIES-XML: FILE as org.strix:ARTIFACT:VERSION, with a POM
+# install ARTIFACT FILE: FILE as org.strix:ARTIFACT:VERSION, with the POM
+# that buildtools/repository.py wrote for dist/maven
 install() {
-    local artifact=$1 file=$2 dependencies=$3 dir=$group_dir/$1/$version
+    local artifact=$1 file=$2 dir=$group_dir/$1/$version
     mkdir -p "$dir"
     cp "$file" "$dir/$artifact-$version.jar"
-    cat > "$dir/$artifact-$version.pom" <<POM
-<?xml version="1.0" encoding="UTF-8"?>
-<project xmlns="http://maven.apache.org/POM/4.0.0">
-  <modelVersion>4.0.0</modelVersion>
-  <groupId>org.strix</groupId>
-  <artifactId>$artifact</artifactId>
-  <version>$version</version>
-  <dependencies>$dependencies
-  </dependencies>
-</project>
-POM
+    cp "$publish/$artifact.pom" "$dir/$artifact-$version.pom"
 }
-
-kit_dependency="
-    <dependency>
-      <groupId>org.strix</groupId>
-      <artifactId>strix-kit</artifactId>
-      <version>$version</version>
-    </dependency>"
 
 # The Gradle API as Debian packages it: the task type compiles against these jars.
 gradle_api=
@@ -78,19 +65,36 @@ groovy=/usr/share/java/groovy-all.jar:/usr/share/java/slf4j-api.jar
 
 compile ant "$kit:$ant_jar"
 compile gradle "$kit$gradle_api:$groovy"
-install strix-kit "$kit" ""
-install strix-kit-ant "$out/strix-kit-ant.jar" "$kit_dependency
-    <dependency>
-      <groupId>org.apache.ant</groupId>
-      <artifactId>ant</artifactId>
-      <version>1.10.13</version>
-      <scope>provided</scope>
-    </dependency>"
-# Gradle's API is no Maven artifact: the Gradle running the build provides it.
-install strix-kit-gradle "$out/strix-kit-gradle.jar" "$kit_dependency"
+python3 "$here/repository.py" --poms-only
+install strix-kit "$kit"
+install strix-kit-ant "$out/strix-kit-ant.jar"
+install strix-kit-gradle "$out/strix-kit-gradle.jar"
 
 # Offline: nothing but Debian's repository (the settings' mirror) and the
 # local repository is read; -o alone would refuse the file: mirror too.
 mvn -B -q -o -Daether.offline.protocols=file -s "$here/maven/settings.xml" \
     -Dmaven.repo.local="$m2" -f "$here/maven/pom.xml" install
+
+# publish ARTIFACT SOURCE-FOLDERS CLASSPATH: ARTIFACT's sources jar and javadoc
+# jar, for dist/maven (the JDK's tools: Debian packages neither Maven plugin).
+publish() {
+    local artifact=$1 sources=$2 classpath=$3 docs=$work/javadoc/$1 folder
+    local contents=()
+    for folder in ${sources//:/ }; do contents+=(-C "$folder" .); done
+    jar --create --file "$publish/$artifact-sources.jar" "${contents[@]}"
+    rm -rf "$docs"
+    javadoc -quiet -Xdoclint:none -encoding UTF-8 --release 11 -sourcepath "$sources" -cp "$classpath" \
+        -subpackages org.strix -d "$docs" -windowtitle "$artifact $version" > "$work/javadoc-$artifact.log" 2>&1 \
+        || { cat "$work/javadoc-$artifact.log" >&2; exit 1; }
+    jar --create --file "$publish/$artifact-javadoc.jar" -C "$docs" .
+}
+
+# The Maven API the plugin compiled against, as Maven resolved it into build/m2.
+maven_api=$(find "$m2" -name '*.jar' -not -path "$group_dir/*" | sort | tr '\n' :)
+publish strix-kit "$root/kit/src:$out/gen" ""
+publish strix-kit-ant "$here/ant/src" "$kit:$ant_jar"
+publish strix-kit-gradle "$here/gradle/src" "$kit$gradle_api:$groovy"
+publish strix-maven-plugin "$here/maven/src/main/java" "$kit:$maven_api"
+python3 "$here/repository.py"
+
 echo "built $out/strix-kit-ant.jar, $out/strix-kit-gradle.jar and org.strix:strix-maven-plugin:$version; installed into $m2"

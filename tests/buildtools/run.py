@@ -16,12 +16,13 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 WORK = ROOT / "build" / "buildtools" / "consumers"
-M2 = ROOT / "build" / "m2"
+REPOSITORY = ROOT / "dist" / "maven"
 JAVA_LIB = ROOT / "build" / "java"
 KIT_JAR = JAVA_LIB / "strix-kit.jar"
 CONSOLE_BASE = ROOT / "dist" / "launcher-console.exe"
@@ -36,10 +37,14 @@ AFTER = "modernJava = 1"
 HOLDS_JAR = "it holds a jar of"
 CONSOLE = "# a console launcher"
 
+# The consumers take the plugin from dist/maven, as a <pluginRepository>,
+# and keep a local repository of their own, empty at the start of each run.
 MAVEN = ["mvn", "-B", "-Dstyle.color=never", "-o", "-Daether.offline.protocols=file", "-s", str(SETTINGS),
-         f"-Dmaven.repo.local={M2}", f"-Dstrix.version={VERSION}"]
+         f"-Dstrix.repo={REPOSITORY.as_uri()}", f"-Dstrix.version={VERSION}"]
+# What Maven prints when a repository's checksums are missing or wrong.
+CHECKSUM_TRACES = ("ChecksumFailureException", "Checksum validation failed")
 ANT = ["ant", f"-Dstrix.lib={JAVA_LIB}"]
-GRADLE = ["gradle", "--offline", "--no-daemon", "--console=plain", f"-PstrixRepo={M2}",
+GRADLE = ["gradle", "--offline", "--no-daemon", "--console=plain", f"-PstrixRepo={REPOSITORY}",
           f"-PstrixVersion={VERSION}"]
 
 failures = []
@@ -125,9 +130,15 @@ def drop_splash(ini):
     edit(ini, "\n[splash]\n", "\n")
 
 
-def maven():
+def no_checksum_trace(output):
+    return not any(trace in output for trace in CHECKSUM_TRACES)
+
+
+def maven(outside):
+    """The cases in a folder outside the checkout, with a fresh local repository."""
     print("Maven")
-    parent = fresh(WORK / "maven")
+    parent = fresh(outside / "maven")
+    local = fresh(outside / "m2")
     modules = {}
 
     def module(name, configuration=""):
@@ -175,8 +186,9 @@ def maven():
 </project>
 """)
     # From the parent's folder: the modules' relative paths are their own folder's.
-    rc, out = build(f"mvn package, {len(modules)} cases", MAVEN + ["-fae", "-Dvendor=Harbor & Sons", "package"],
-                    parent)
+    rc, out = build(f"mvn package, {len(modules)} cases, empty local repository",
+                    MAVEN + [f"-Dmaven.repo.local={local}", "-fae", "-Dvendor=Harbor & Sons", "package"], parent)
+    check(no_checksum_trace(out), "no checksum trace: Debian's repository is ignored, dist/maven has them", out)
 
     def failed(name):
         return f"on project {modules[name][1]}:" in out
@@ -328,16 +340,43 @@ exe.ini = "$buildDir/strix/app.ini"
           "a changed INI builds again", out)
 
 
+def install_maven(outside):
+    """make install-maven fills a local repository from which a consumer takes the plugin with no
+    <pluginRepository> that answers."""
+    print("make install-maven")
+    local = fresh(outside / "installed-m2")
+    done = subprocess.run([str(ROOT / "buildtools" / "install-maven.sh"), f"-Dmaven.repo.local={local}"],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    check(done.returncode == 0, "install-maven.sh installs into -Dmaven.repo.local", done.stdout)
+    stem = local / "org" / "strix" / "strix-maven-plugin" / VERSION / f"strix-maven-plugin-{VERSION}"
+    check(all(Path(f"{stem}{end}").is_file() for end in (".jar", ".pom", "-sources.jar", "-javadoc.jar"))
+          and (stem.parent.parent / "maven-metadata-local.xml").is_file(),
+          "with its POM, sources, javadoc and Maven's own local record", done.stdout)
+    folder = case("maven", fresh(outside / "installed"), "plain")
+    command = [a for a in MAVEN if not a.startswith("-Dstrix.repo=")]
+    rc, out = build("mvn package, plugin from the local repository",
+                    command + [f"-Dmaven.repo.local={local}", f"-Dstrix.repo={(outside / 'none').as_uri()}",
+                               "package"], folder)
+    check(rc == 0 and (folder / "target" / "hello-1.2.0.exe").is_file(),
+          "a consumer builds with the installed plugin alone", out)
+
+
 def main():
     began = time.monotonic()
     WORK.mkdir(parents=True, exist_ok=True)
-    for tool in (maven, ant, gradle):
+    # Outside the checkout, as a user's project is: nothing there finds the
+    # strix tree by a relative path. Kept when a check fails.
+    outside = Path(tempfile.mkdtemp(prefix="strix-consumers-"))
+    maven(outside)
+    install_maven(outside)
+    for tool in (ant, gradle):
         tool()
     print("consumer builds: " + ", ".join(f"{label} {s:.1f} s" for label, s in timings))
     print(f"consumer builds: {sum(s for _, s in timings):.1f} s of {time.monotonic() - began:.1f} s")
     if failures:
-        print(f"{len(failures)} check(s) failed")
+        print(f"{len(failures)} check(s) failed; the Maven consumers are kept in {outside}")
         return 1
+    shutil.rmtree(outside, ignore_errors=True)
     print("build-tool checks passed")
     return 0
 

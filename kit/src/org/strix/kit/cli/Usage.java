@@ -19,6 +19,7 @@ final class Usage {
                     + "       strix-kit show LAUNCHER.exe\n"
                     + "       strix-kit sign LAUNCHER.exe -- SIGNING-COMMAND... (with {in} and {out})\n"
                     + "       " + ImportCommand.USAGE + "\n"
+                    + "       " + PackageCommand.USAGE + "\n"
                     + "\n"
                     + "init   writes a commented starter INI for today's Java (to NEW.ini, which must not\n"
                     + "       exist, or to standard output) and a splash bitmap and icon beside it\n"
@@ -27,7 +28,8 @@ final class Usage {
                     + "show   prints the configuration inside a launcher as an INI that builds it again\n"
                     + "sign   runs the signing command so that a jar inside the launcher stays readable:\n"
                     + "       {in} is the file to sign, {out} the file the command writes (none: in place)\n"
-                    + ImportCommand.HELP;
+                    + ImportCommand.HELP
+                    + PackageCommand.HELP;
 
     private Usage() {
     }

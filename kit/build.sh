@@ -35,11 +35,13 @@ mkdir -p "$out/kit-test-classes"
 javac -Xlint:all -Werror -encoding UTF-8 -d "$out/kit-test-classes" -cp "$classes:$junit" \
     $(find "$root/kit/test" -name '*.java')
 # The tests' folders (JUnit's temporary ones) lie where real projects do: outside the checkout,
-# deep, with blanks and a character that Windows-1252 lacks, in a path of over 200 characters.
+# deep, with blanks, a name longer than a comment line and a character that Windows-1252 lacks,
+# in a path of over 200 characters.
 deep=$(mktemp -d "${TMPDIR:-/tmp}/strix-kit-tests.XXXXXX")
 top=$deep
 trap 'rm -rf "$top"' EXIT
-for part in "Harbor Ledger ∞ release builds" "Client projects of Dana's team" \
+for part in harbor-ledger-release-builds-for-windows-with-the-installer-and-its-runtime \
+        "Harbor Ledger ∞ release builds" "Client projects of Dana's team" \
         "a folder of a real project, as deep as many" "with blanks and ∞ in its name" \
         "and one more level of folders"; do
     deep=$deep/$part

@@ -59,6 +59,11 @@ public final class Config {
         return null;
     }
 
+    /** Whether the launcher keeps its texts in UTF-8 (the manifest asks for it), else in Windows-1252. */
+    public boolean textsInUtf8() {
+        return manifest.utf8;
+    }
+
     public int lineOf(int id) {
         Integer line = itemLines.get(id);
         return line == null ? 0 : line;

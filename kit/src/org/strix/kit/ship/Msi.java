@@ -81,7 +81,8 @@ final class Msi {
                 if (type == 0 || length < 2 || length > NAME_BYTES)
                     continue;
                 byte[] name = new byte[length - 2];
-                dir.get(e, name);
+                for (int i = 0; i < name.length; i++)
+                    name[i] = dir.get(e + i);
                 names.add(new String(name, StandardCharsets.UTF_16LE));
             }
             at = next(channel, fatSectors, sector, at);

@@ -95,7 +95,16 @@ public final class Packager {
         String guess = appNameGuess();
         Path app = staging.folder.resolve(guess);
         Files.createDirectory(app);
-        BuildResult built = Kit.build(buildRequest(app.resolve(guess + ".exe")));
+        BuildResult built;
+        try {
+            built = Kit.build(buildRequest(app.resolve(guess + ".exe")));
+        } catch (KitFailure f) {
+            // The launcher was made where the run works; the user knows OUTDIR.
+            List<String> lines = new ArrayList<>();
+            for (String line : f.lines())
+                lines.add(line.replace(staging.folder.toString(), outName));
+            throw new KitFailure(lines, f.exitCode());
+        }
         String appName = plan.product.appName;
         if (!appName.equals(guess))
             throw new KitFailure("strix-kit package: internal: appName read as '" + guess + "', then as '" + appName

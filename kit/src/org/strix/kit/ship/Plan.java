@@ -213,7 +213,7 @@ final class Plan {
 
     private void settle(int id, String value, String added) {
         int capacity = Config.itemRow(id).capacity;
-        int held = Rules.launcherBytes(value, config.manifest.utf8);
+        int held = Rules.launcherBytes(value, config.textsInUtf8());
         if (held > Config.rowTextLimit(capacity)) {
             problems.add(new Problem(line(id), Config.itemRow(id).key + ": with " + added + " for the app folder it takes "
                     + held + " bytes, at most " + Config.rowTextLimit(capacity) + " allowed"));

@@ -10,11 +10,6 @@ import java.util.List;
 
 /** strix-kit package CONFIG.ini -o OUTDIR [--base LAUNCHER.exe] [--sign -- SIGNING-COMMAND...]. */
 final class PackageCommand {
-    static final String USAGE = "strix-kit package CONFIG.ini -o OUTDIR [--base LAUNCHER.exe] "
-            + "[--sign -- SIGNING-COMMAND... (with {in} and {out})]";
-    static final String HELP = "package makes OUTDIR/<appName>/ (the launcher, lib\\, jre\\ and [package] files), its zip\n"
-            + "       and its MSI (with wixl) from the INI and its [package]; --sign signs the launcher and the MSI\n";
-
     private PackageCommand() {
     }
 

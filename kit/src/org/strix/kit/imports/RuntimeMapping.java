@@ -3,6 +3,7 @@ package org.strix.kit.imports;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
+import org.strix.kit.config.Rules;
 
 /** The jre element: where Java is looked for, its versions, its architecture, its options. */
 final class RuntimeMapping {
@@ -28,7 +29,8 @@ final class RuntimeMapping {
         modern.comment("Versions compared as numbers, as today's runtimes need.");
         String minimum = version(min, "minJavaVersion");
         String maximum = version(max, "maxJavaVersion");
-        if (minimum != null && maximum != null && JavaVersions.compare(minimum, maximum) > 0)
+        // The launcher's own rule, as the kit's build checks it: modernJava is always 1 here.
+        if (minimum != null && maximum != null && Rules.boundsCross(minimum, maximum, true))
             m.refuse(m.ini.get(IniDraft.LAUNCHER, "maxJavaVersion"), max, "below minVersion "
                     + minimum + ": no runtime could ever be found; written commented out");
         architecture(jre);
@@ -139,7 +141,7 @@ final class RuntimeMapping {
         IniDraft.Entry entry = m.set(IniDraft.LAUNCHER, key, e.text(), e);
         if (ConfigPaths.hasProperty(e.text()))
             return null;
-        if (!JavaVersions.valid(e.text())) {
+        if (!Rules.validJavaVersion(e.text())) {
             m.refuse(entry, e, "'" + e.text() + "' is not a version the launcher compares (dotted"
                     + " numbers such as 1.8.0 or 17): written commented out");
             return null;

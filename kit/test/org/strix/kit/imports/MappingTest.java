@@ -188,6 +188,28 @@ class MappingTest {
                         .key("launcher.minJavaVersion", "17")
                         .commented("launcher.maxJavaVersion", "11.0.2")
                         .warns("jre/maxVersion: below minVersion 17"),
+                // The bounds as the kit and the launcher compare them: a maximum names a
+                // family (17 holds 17.0.2), 1.8 and 8 are one, equal bounds hold one version.
+                row("maxVersion a family above minVersion", JAR + "<jre><minVersion>17.0.2"
+                        + "</minVersion><maxVersion>17</maxVersion></jre>")
+                        .key("launcher.minJavaVersion", "17.0.2")
+                        .key("launcher.maxJavaVersion", "17").quiet(),
+                row("minVersion and maxVersion equal", JAR + "<jre><minVersion>11.0.2"
+                        + "</minVersion><maxVersion>11.0.2</maxVersion></jre>")
+                        .key("launcher.minJavaVersion", "11.0.2")
+                        .key("launcher.maxJavaVersion", "11.0.2").quiet(),
+                row("1.8.0_202 and 8 one family", JAR + "<jre><minVersion>1.8.0_202"
+                        + "</minVersion><maxVersion>8</maxVersion></jre>")
+                        .key("launcher.minJavaVersion", "1.8.0_202")
+                        .key("launcher.maxJavaVersion", "8").quiet(),
+                row("8 and 1.8.0_202 one family", JAR + "<jre><minVersion>8</minVersion>"
+                        + "<maxVersion>1.8.0_202</maxVersion></jre>")
+                        .key("launcher.minJavaVersion", "8")
+                        .key("launcher.maxJavaVersion", "1.8.0_202").quiet(),
+                row("maxVersion of an older family", JAR + "<jre><minVersion>1.8.0_202"
+                        + "</minVersion><maxVersion>1.7</maxVersion></jre>")
+                        .commented("launcher.maxJavaVersion", "1.7")
+                        .warns("jre/maxVersion: below minVersion 1.8.0_202"),
                 row("minVersion not a version", JAR + "<jre><minVersion>11.0.2+9</minVersion>"
                         + "</jre>")
                         .commented("launcher.minJavaVersion", "11.0.2+9")
@@ -216,6 +238,14 @@ class MappingTest {
                         + "<maxHeapPercent>75</maxHeapPercent></jre>")
                         .key("launcher.vmParameters",
                                 "-XX:InitialRAMPercentage=10 -XX:MaxRAMPercentage=75"),
+                row("heap percents at the ends", JAR + "<jre><initialHeapPercent>1"
+                        + "</initialHeapPercent><maxHeapPercent>100</maxHeapPercent></jre>")
+                        .key("launcher.vmParameters",
+                                "-XX:InitialRAMPercentage=1 -XX:MaxRAMPercentage=100").quiet(),
+                row("heap percent over 100", JAR + "<jre><maxHeapPercent>101</maxHeapPercent>"
+                        + "</jre>")
+                        .absent("launcher.vmParameters")
+                        .warns("jre/maxHeapPercent: '101' is not a number from 1 to 100"),
                 row("heap size and percent", JAR + "<jre><maxHeapSize>512</maxHeapSize>"
                         + "<maxHeapPercent>50</maxHeapPercent></jre>")
                         .key("launcher.vmParameters", "-Xmx512m")

@@ -81,10 +81,16 @@ final class RuntimeMapping {
             note = "Only the runtime the configuration names: with no version bound it ran no"
                     + " other.";
         } else if (asFallback(asFallback)) {
+            // Only the bundled runtimes, the folders, fall back; the variables and the path the
+            // configuration names are searched where it names them.
+            List<String> bundled = new ArrayList<>();
+            for (String entry : folders)
+                (isFolder(entry) ? bundled : sequence).add(entry);
             sequence.addAll(rest);
-            sequence.addAll(folders);
-            note = "JAVA_HOME, the runtimes installers record (V, Y), the path (S), then the"
-                    + " configured runtime, as bundledJreAsFallback asked.";
+            sequence.addAll(bundled);
+            note = "The configured variables and path first, then JAVA_HOME, the runtimes"
+                    + " installers record (V, Y) and the path (S), less those already named, then"
+                    + " the configured folders, as bundledJreAsFallback asked.";
         } else {
             sequence.addAll(folders);
             sequence.addAll(rest);
@@ -106,10 +112,21 @@ final class RuntimeMapping {
         return Boolean.TRUE.equals(b);
     }
 
-    /** 3.50 names a search list in path and always searched after it. */
+    /** An entry of a folder the configuration names (A, R), not a variable (E) or the path (S). */
+    private static boolean isFolder(String entry) {
+        return entry.startsWith("A") || entry.startsWith("R");
+    }
+
+    /**
+     * 3.50 searches after the path whatever the bounds; a configuration sets one of its new
+     * names to tell. The editor writes every flag, and a false one is absent, as it is everywhere.
+     */
     private static boolean newNames(XmlElement jre) {
-        return jre != null && (jre.child("requires64Bit") != null
-                || jre.child("requiresJdk") != null);
+        return jre != null && (isTrue(jre.child("requires64Bit")) || isTrue(jre.child("requiresJdk")));
+    }
+
+    private static boolean isTrue(XmlElement e) {
+        return e != null && e.text().equalsIgnoreCase("true");
     }
 
     private String searchEntry(String raw, XmlElement from) {

@@ -172,6 +172,19 @@ class MappingTest {
                         + "<bundledJreAsFallback>true</bundledJreAsFallback>"
                         + "<minVersion>1.8.0</minVersion></jre>")
                         .key("launcher.jvmSearchSequence", "EJAVA_HOME;V;Y;S;Rruntime;"),
+                row("jre/path as fallback, its variables and path in their place", JAR
+                        + "<jre><path>%HARBOR_JAVA%;runtime;%JAVA_HOME%;%PATH%</path>"
+                        + "<bundledJreAsFallback>true</bundledJreAsFallback>"
+                        + "<minVersion>1.8.0</minVersion></jre>")
+                        .key("launcher.jvmSearchSequence", "EHARBOR_JAVA;EJAVA_HOME;S;V;Y;Rruntime;"),
+                row("jre/path of the editor's variables, no bound, 3.50's names false", JAR
+                        + "<jre><path>%JAVA_HOME%;%PATH%</path><requiresJdk>false</requiresJdk>"
+                        + "<requires64Bit>false</requires64Bit><minVersion></minVersion>"
+                        + "<maxVersion></maxVersion></jre>")
+                        .key("launcher.jvmSearchSequence", "EJAVA_HOME;S;").quiet(),
+                row("jre/path with no bound, a 3.50 name set", JAR + "<jre><path>%JAVA_HOME%;%PATH%"
+                        + "</path><requires64Bit>true</requires64Bit></jre>")
+                        .key("launcher.jvmSearchSequence", "EJAVA_HOME;S;V;Y;"),
                 row("jre/path with no bound", JAR + "<jre><path>%EXEDIR%\\jre</path></jre>")
                         .key("launcher.jvmSearchSequence", "Rjre;"),
                 row("jre/path list with no bound", JAR + "<jre><path>jre;%JAVA_HOME%;%PATH%"
@@ -337,7 +350,14 @@ class MappingTest {
                         .warns("messages/jreVersionErr: the launcher has one message"),
                 row("bundledJreErr of older versions", JAR + "<messages><bundledJreErr>No Java"
                         + " beside Harbor.</bundledJreErr></messages>")
-                        .key("messages.noJvm", "No Java beside Harbor."),
+                        .key("messages.noJvm", "No Java beside Harbor.")
+                        .key("messages.directoryJvmDamaged", "No Java beside Harbor.").quiet(),
+                row("bundledJreErr beside jreVersionErr", JAR + "<messages><jreVersionErr>Harbor"
+                        + " needs Java 17.</jreVersionErr><bundledJreErr>The Java beside Harbor"
+                        + " is damaged.</bundledJreErr></messages>")
+                        .key("messages.noJvm", "Harbor needs Java 17.")
+                        .key("messages.directoryJvmDamaged", "The Java beside Harbor is damaged.")
+                        .quiet(),
                 row("instanceAlreadyExistsMsg", JAR + "<messages><instanceAlreadyExistsMsg>"
                         + "Already running.</instanceAlreadyExistsMsg></messages>")
                         .warns("messages/instanceAlreadyExistsMsg: no message"),

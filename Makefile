@@ -123,7 +123,8 @@ check:
 	echo "make check: $$(( $$(date +%s) - began )) s wall time, $$([ $$status -eq 0 ] && echo passed || echo FAILED)"; \
 	exit $$status
 
-demo: deps win tools
+# Everything the README's quick starts use (dist/, the kit, dist/maven) as well.
+demo: deps all tools
 	python3 tools/demo.py
 
 bench: deps win tools windows-kit

@@ -14,10 +14,13 @@ of every consumer build."""
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zipfile
+import zlib
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -44,8 +47,7 @@ MAVEN = ["mvn", "-B", "-Dstyle.color=never", "-o", "-Daether.offline.protocols=f
 # What Maven prints when a repository's checksums are missing or wrong.
 CHECKSUM_TRACES = ("ChecksumFailureException", "Checksum validation failed")
 ANT = ["ant", f"-Dstrix.lib={JAVA_LIB}"]
-GRADLE = ["gradle", "--offline", "--no-daemon", "--console=plain", f"-PstrixRepo={REPOSITORY}",
-          f"-PstrixVersion={VERSION}"]
+GRADLE = ["gradle", "--offline", "--no-daemon", "--console=plain"]
 
 failures = []
 timings = []
@@ -278,66 +280,114 @@ def ant():
     check("productVersion = 3.4.5" in info, "the user guide's filterset fills in the INI's copy", out + info)
 
 
+def png(path, colour):
+    """A 4x4 PNG of one colour: a picture the INI names."""
+    width = height = 4
+    rows = b"".join(b"\0" + bytes(colour) * width for _ in range(height))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+                     + chunk(b"IEND", b""))
+
+
 def gradle():
     print("Gradle")
     parent = fresh(WORK / "gradle")
     names = []
 
     def sub(name):
+        """The example as the subproject NAME: its INI at the plugin's default place for that name."""
         names.append(name)
         folder = case("gradle", parent, name)
         (folder / "settings.gradle").unlink()
+        strix = folder / "src" / "main" / "strix"
+        (strix / "hello.ini").rename(strix / f"{name}.ini")
         return folder
 
-    sub("plain")
+    def ini(name):
+        return parent / name / "src" / "main" / "strix" / f"{name}.ini"
+
+    def exe(name):
+        return parent / name / "build" / "strix" / f"{name}.exe"
+
+    plain = sub("plain")
+    # A file dependency: the plugin's lib is the runtime classpath less the jar.
+    (plain / "libs").mkdir()
+    with zipfile.ZipFile(plain / "libs" / "extra.jar", "w") as extra:
+        extra.writestr("extra.txt", "a dependency\n")
+    with open(plain / "build.gradle", "a") as script:
+        script.write("dependencies { implementation files('libs/extra.jar') }\n")
     changed = sub("changed")
-    wrong_line = spoil(sub("wrong") / "app.ini")
-    drop_splash(sub("warning") / "app.ini")
-    based = sub("based")
-    edit(based / "build.gradle", "    ini = 'app.ini'\n", f"    ini = 'app.ini'\n    base = '{CONSOLE_BASE}'\n")
-    # The user guide's way of filling in a value with Gradle's own means.
-    filtered = sub("filtered")
-    (filtered / "app.ini").rename(filtered / "app.ini.in")
-    edit(filtered / "app.ini.in", "productVersion = 1.2.0", "productVersion = @VERSION@")
-    edit(filtered / "build.gradle", "version = '1.2.0'", "version = '3.4.5'")
-    with open(filtered / "build.gradle", "a") as script:
+    png(changed / "src" / "main" / "strix" / "splash.png", (200, 40, 40))
+    edit(ini("changed"), "[splash]\n", "[splash]\nbitmap = splash.png\n")
+    wrong_line = spoil(ini(sub("wrong").name))
+    drop_splash(ini(sub("warning").name))
+    sub("based")
+    edit(parent / "based" / "build.gradle", "    // base = file('launcher-console.exe')\n",
+         f"    base = file('{CONSOLE_BASE}')\n")
+    # The task type declared by hand, with the user guide's way of filling
+    # in a value with Gradle's own means.
+    typed = sub("typed")
+    template = typed / "app.ini.in"
+    ini("typed").rename(template)
+    edit(template, "productVersion = 1.2.0", "productVersion = @VERSION@")
+    edit(typed / "build.gradle", "version = '1.2.0'", "version = '3.4.5'")
+    with open(typed / "build.gradle", "a") as script:
         script.write("""
 task iniFile(type: Copy) {
     from('app.ini.in') {
         rename { 'app.ini' }
         filter(org.apache.tools.ant.filters.ReplaceTokens, tokens: [VERSION: project.version.toString()])
     }
-    into "$buildDir/strix"
+    into "$buildDir/made"
 }
-exe.dependsOn iniFile
-exe.ini = "$buildDir/strix/app.ini"
+task exe(type: org.strix.kit.gradle.StrixExe) {
+    dependsOn tasks.jar, iniFile
+    ini = "$buildDir/made/app.ini"
+    jar = tasks.jar.archivePath
+    output = "$buildDir/Hello.exe"
+}
 """)
     (parent / "settings.gradle").write_text(
+        "pluginManagement {\n    repositories {\n"
+        f"        maven {{ url '{REPOSITORY.as_uri()}' }}\n    }}\n}}\n"
         "rootProject.name = 'cases'\n" + "".join(f"include '{n}'\n" for n in names))
+    for name in names:
+        edit(parent / name / "build.gradle", "id 'org.strix.kit' version '1.0.0'",
+             f"id 'org.strix.kit' version '{VERSION}'")
 
-    rc, out = build(f"gradle exe, {len(names)} cases", GRADLE + ["--continue", "exe"], parent)
+    tasks = [f":{n}:strixExe" for n in names if n != "typed"] + [":typed:exe"]
+    rc, out = build(f"gradle strixExe, {len(names)} cases", GRADLE + ["--continue"] + tasks, parent)
 
-    def exe(name):
-        return parent / name / "build" / "Hello.exe"
-
-    check(re.search(r"^:plain:exe$", out, re.M) is not None, "the example builds", out)
+    check(re.search(r"^:plain:strixExe$", out, re.M) is not None, "the example builds", out)
     ok, said = runs_the_jar(exe("plain"))
-    check(ok, f"java -cp Hello.exe {MAIN_CLASS} prints the application's line", said)
-    check(rc != 0 and "Execution failed for task ':wrong:exe'" in out
-          and names_kit_line(out, parent / "wrong" / "app.ini", wrong_line) and not exe("wrong").exists(),
+    check(ok, f"java -cp plain.exe {MAIN_CLASS} prints the application's line", said)
+    lib = parent / "plain" / "build" / "strix" / "lib"
+    check(sorted(p.name for p in lib.iterdir()) == ["extra.jar"] if lib.is_dir() else False,
+          "build/strix/lib holds the runtime classpath less the jar", out)
+    check(rc != 0 and "Execution failed for task ':wrong:strixExe'" in out
+          and names_kit_line(out, ini("wrong"), wrong_line) and not exe("wrong").exists(),
           "a wrong INI fails the task with the kit's line, and makes nothing", out)
-    check(exe("warning").is_file() and warns(out, parent / "warning" / "app.ini"),
+    check(exe("warning").is_file() and warns(out, ini("warning")),
           "the kit's warning is logged by the task", out)
-    check(CONSOLE in shown(exe("based")), "base reaches the kit", shown(exe("based")))
-    info = shown(exe("filtered"))
-    check("productVersion = 3.4.5" in info, "the user guide's Copy task fills in the INI's copy", out + info)
+    check(CONSOLE in shown(exe("based")), "strix { base } reaches the kit", shown(exe("based")))
+    info = shown(typed / "build" / "Hello.exe")
+    check("productVersion = 3.4.5" in info, "a task of the type, with the user guide's Copy task filling the INI",
+          out + info)
 
-    edit(changed / "app.ini", "productVersion = 1.2.0", "productVersion = 1.2.1")
-    rc, out = build("gradle exe again, 2 cases", GRADLE + [":plain:exe", ":changed:exe"], parent)
-    check(rc == 0 and re.search(r"^:plain:exe UP-TO-DATE$", out, re.M) is not None,
+    edit(ini("changed"), "productVersion = 1.2.0", "productVersion = 1.2.1")
+    rc, out = build("gradle strixExe again, 2 cases", GRADLE + [":plain:strixExe", ":changed:strixExe"], parent)
+    check(rc == 0 and re.search(r"^:plain:strixExe UP-TO-DATE$", out, re.M) is not None,
           "a second run with nothing changed is up to date", out)
-    check(re.search(r"^:changed:exe$", out, re.M) is not None and "productVersion = 1.2.1" in shown(exe("changed")),
-          "a changed INI builds again", out)
+    check(re.search(r"^:changed:strixExe$", out, re.M) is not None
+          and "productVersion = 1.2.1" in shown(exe("changed")), "a changed INI builds again", out)
+    png(changed / "src" / "main" / "strix" / "splash.png", (40, 40, 200))
+    rc, out = build("gradle strixExe, a picture changed", GRADLE + [":changed:strixExe"], parent)
+    check(rc == 0 and re.search(r"^:changed:strixExe$", out, re.M) is not None,
+          "a changed picture the INI names builds again", out)
 
 
 def install_maven(outside):

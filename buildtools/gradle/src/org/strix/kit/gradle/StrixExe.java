@@ -1,10 +1,16 @@
 package org.strix.kit.gradle;
 
 import java.io.File;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.Callable;
 
 import org.gradle.api.DefaultTask;
 import org.gradle.api.GradleException;
+import org.gradle.api.file.FileCollection;
+import org.gradle.api.tasks.Input;
 import org.gradle.api.tasks.InputFile;
+import org.gradle.api.tasks.InputFiles;
 import org.gradle.api.tasks.Optional;
 import org.gradle.api.tasks.OutputFile;
 import org.gradle.api.tasks.TaskAction;
@@ -14,73 +20,131 @@ import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
 
 /**
- * Gradle task type that makes a Windows launcher from a kit INI. The INI, the
- * jar and the base are the task's inputs and the launcher its output, so a
- * build with none of them changed leaves the task up to date. Every rule is
- * the kit's: a refusal fails the task with the kit's lines, a warning is
- * logged as one. Written against the part of Gradle's API that has stayed
- * the same from 4.x to 8.x.
+ * Gradle task type that makes a Windows launcher from a kit INI; the plugin
+ * {@code org.strix.kit} adds one, {@code strixExe}. The INI, the files it
+ * names, the jar, the base and the lib are the task's inputs and the launcher
+ * and its lib folder its outputs, so a build with none of them changed leaves
+ * the task up to date. Every rule is the kit's: a refusal fails the task with
+ * the kit's lines, a warning is logged as one. Each value is kept as given
+ * and read when the task runs (a callable is called then). Written against
+ * the part of Gradle's API that has stayed the same from 4.x to 8.x.
  */
 public class StrixExe extends DefaultTask {
-    private File ini;
-    private File output;
-    private File jar;
-    private File base;
+    private Object ini;
+    private Object output;
+    private Object jar;
+    private Object base;
+    private Object lib;
+    private Object signCommand;
 
     /** The kit INI (required). */
     @InputFile
     public File getIni() {
-        return ini;
+        return file(ini);
     }
 
     /** Anything {@code project.file()} takes. */
     public void setIni(Object ini) {
-        this.ini = getProject().file(ini);
+        this.ini = ini;
     }
 
     /** The launcher to write (required). */
     @OutputFile
     public File getOutput() {
-        return output;
+        return file(output);
     }
 
     public void setOutput(Object output) {
-        this.output = getProject().file(output);
+        this.output = output;
     }
 
     /** The jar put inside the launcher when the INI names no {@code jar =}. */
     @InputFile
     @Optional
     public File getJar() {
-        return jar;
+        return file(jar);
     }
 
     public void setJar(Object jar) {
-        this.jar = jar == null ? null : getProject().file(jar);
+        this.jar = jar;
     }
 
     /** Another launcher to start from; by default the kit's own. */
     @InputFile
     @Optional
     public File getBase() {
-        return base;
+        return file(base);
     }
 
     public void setBase(Object base) {
-        this.base = base == null ? null : getProject().file(base);
+        this.base = base;
+    }
+
+    /** The jars copied into lib beside the launcher; none by default. */
+    @InputFiles
+    public FileCollection getLib() {
+        return lib == null ? getProject().files() : getProject().files(lib);
+    }
+
+    /** Anything {@code project.files()} takes. */
+    public void setLib(Object lib) {
+        this.lib = lib;
+    }
+
+    /** A signing command, run as {@code strix-kit sign} runs it; empty for none. */
+    @Input
+    public List<String> getSignCommand() {
+        Object value = signCommand instanceof Callable ? call((Callable<?>) signCommand) : signCommand;
+        List<String> command = new ArrayList<>();
+        if (value instanceof Iterable) {
+            for (Object part : (Iterable<?>) value) {
+                command.add(String.valueOf(part));
+            }
+        }
+        return command;
+    }
+
+    /** A list, or a callable that gives one. */
+    public void setSignCommand(Object signCommand) {
+        this.signCommand = signCommand;
+    }
+
+    private File file(Object value) {
+        if (value instanceof Callable) {
+            value = call((Callable<?>) value);
+        }
+        return value == null ? null : getProject().file(value);
+    }
+
+    private static Object call(Callable<?> callable) {
+        try {
+            return callable.call();
+        } catch (RuntimeException e) {
+            throw e;
+        } catch (Exception e) {
+            throw new GradleException(e.getMessage(), e);
+        }
     }
 
     @TaskAction
     public void build() {
+        File ini = getIni();
+        File output = getOutput();
         if (ini == null || output == null) {
             throw new GradleException("the task " + getPath() + " needs ini and output");
         }
         BuildRequest request = new BuildRequest(ini.toPath()).output(output.toPath());
+        File jar = getJar();
         if (jar != null) {
             request.defaultJar(jar.toPath());
         }
+        File base = getBase();
         if (base != null) {
             request.base(base.toPath());
+        }
+        List<String> command = getSignCommand();
+        if (!command.isEmpty()) {
+            request.signCommand(command);
         }
         BuildResult result;
         try {

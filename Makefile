@@ -73,7 +73,7 @@ java-check: java
 	tests/kit/strix_kit_script.sh dist/strix-kit
 
 # Maven, Ant and Gradle build the consumer projects of examples/, offline.
-buildtools-check: java
+buildtools-check: java tools
 	python3 tests/buildtools/run.py
 
 $(HOST_BUILD)/CMakeCache.txt:

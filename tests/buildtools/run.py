@@ -32,6 +32,9 @@ CONSOLE_BASE = ROOT / "dist" / "launcher-console.exe"
 SETTINGS = ROOT / "buildtools" / "maven" / "settings.xml"
 VERSION = (ROOT / "VERSION").read_text().strip()
 MAIN_CLASS = "com.example.hello.Main"
+OPENJDK_17 = b'openjdk version "17.0.3" 2022-04-19\nOpenJDK Runtime Environment (build 17.0.3+7)\n'
+# The Maven example's one runtime dependency, from Debian's repository.
+LANG3 = "commons-lang3-3.12.0.jar"
 APP_LINE = "Hello from the jar inside the launcher"
 # A key the kit does not know, put in [launcher] after this line.
 BAD_KEY = "bogusKey = 1"
@@ -103,10 +106,11 @@ def spoil(ini):
     return at + 1
 
 
-def runs_the_jar(exe):
+def runs_the_jar(exe, lib=None):
     if not exe.is_file():
         return False, f"{exe} is missing"
-    done = subprocess.run(["java", "-cp", str(exe), MAIN_CLASS], stdout=subprocess.PIPE,
+    classpath = [str(exe)] + ([str(jar) for jar in sorted(lib.glob("*.jar"))] if lib else [])
+    done = subprocess.run(["java", "-cp", os.pathsep.join(classpath), MAIN_CLASS], stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True)
     return done.returncode == 0 and done.stdout.strip() == APP_LINE, done.stdout
 
@@ -130,6 +134,30 @@ def warns(output, ini, prefix=""):
 
 def drop_splash(ini):
     edit(ini, "\n[splash]\n", "\n")
+
+
+def java_classpath_under_wine(exe, lib):
+    """Starts EXE under Wine, in a folder of its own with a copy of LIB beside it and the Java
+    double as the runtime in jre, and returns the classpath Java got, as names relative to the
+    folder (or the reason there is none). The Wine prefix is build/buildtools/wine, kept between runs."""
+    os.environ.setdefault("STRIX_WINE_DIR", str(ROOT / "build" / "buildtools" / "wine"))
+    if str(ROOT / "tests" / "wine") not in sys.path:
+        sys.path.insert(0, str(ROOT / "tests" / "wine"))
+    import harness
+    app = harness.App(source=exe, exe_name=exe.name)
+    try:
+        if lib.is_dir():
+            shutil.copytree(lib, app.path(lib.name))
+        java = app.add_java("jre", version_out=OPENJDK_17)
+        result = app.run(dialog="ok")
+        runs = java.app_runs()
+        if result.timed_out or result.dialogs or len(runs) != 1:
+            return f"no Java start: exit code {result.exit_code}, dialogs {result.dialogs}"
+        argv = runs[0]["argv"]
+        prefix = app.dir_win.lower() + "\\"
+        return [entry.lower().replace(prefix, "") for entry in argv[argv.index("-classpath") + 1].split(";")]
+    finally:
+        app.close()
 
 
 def no_checksum_trace(output):
@@ -200,8 +228,13 @@ def maven(outside):
         return folder / "target" / f"{artifact}-1.2.0.exe"
 
     check(not failed("plain") and exe("plain").is_file(), "the example builds", out)
-    ok, said = runs_the_jar(exe("plain"))
-    check(ok, f"java -cp {exe('plain').name} {MAIN_CLASS} prints the application's line", said)
+    lib = exe("plain").parent / "lib"
+    check((lib / LANG3).is_file(), f"target/lib holds the runtime dependency {LANG3}", out)
+    ok, said = runs_the_jar(exe("plain"), lib)
+    check(ok, f"java -cp {exe('plain').name}:lib/* {MAIN_CLASS} prints the application's line", said)
+    classpath = java_classpath_under_wine(exe("plain"), lib)
+    check(classpath == [exe("plain").name.lower(), f"lib\\{LANG3}"],
+          "under Wine the launcher starts Java with itself and lib's jar as the classpath", str(classpath))
     info = shown(exe("plain"))
     for line in ("productName = Hello", "productVersion = 1.2.0", "companyName = Harbor & Sons",
                  "fileDescription = Hello, the Maven example"):
@@ -211,7 +244,7 @@ def maven(outside):
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
     check(not failed("signed") and "Signature verification: ok" in verified,
           "with signCommand the launcher is signed as strix-kit sign signs it", verified)
-    ok, said = runs_the_jar(exe("signed"))
+    ok, said = runs_the_jar(exe("signed"), exe("signed").parent / "lib")
     check(ok, "and its jar still runs", said)
 
     wrong_ini = modules["wrong"][0] / "app.ini"

@@ -22,6 +22,7 @@ set(STRIX_PURE_SOURCES
     process/options_rules.cpp
     process/instance_rules.cpp
     process/handover_rules.cpp
+    process/argument_rules.cpp
     splash/comm_parser.cpp
     splash/scale_rules.cpp
     splash/image_rules.cpp)

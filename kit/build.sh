@@ -11,13 +11,14 @@ for base in launcher.exe launcher-console.exe; do
     [ -f "$root/dist/$base" ] || { echo "dist/$base is missing: make win first" >&2; exit 1; }
 done
 rm -rf "$classes" "$out/kit-test-classes"
+rm -rf "$out/gen"
 mkdir -p "$classes/org/strix/kit/bases" "$out/gen"
 python3 "$root/tools/config_table.py" --java "$out/gen"
 javac --release 11 -Xlint:all -Werror -encoding UTF-8 -d "$classes" \
     $(find "$root/kit/src" "$out/gen" -name '*.java')
 cp "$root/dist/launcher.exe" "$root/dist/launcher-console.exe" "$classes/org/strix/kit/bases/"
 version=$(cat "$root/VERSION")
-printf 'Main-Class: org.strix.kit.Main\nImplementation-Title: strix-kit\nImplementation-Version: %s\n' \
+printf 'Main-Class: org.strix.kit.cli.Main\nImplementation-Title: strix-kit\nImplementation-Version: %s\n' \
     "$version" > "$out/kit-manifest.txt"
 jar --create --file "$out/strix-kit.jar" --manifest "$out/kit-manifest.txt" -C "$classes" .
 cp "$out/strix-kit.jar" "$root/dist/strix-kit.jar"

@@ -218,11 +218,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // Only a manifest can make the code page UTF-8, and it holds for the whole run.
     setTextIsUtf8(GetACP() == CP_UTF8);
     purgePendingFiles();
-    // The C runtime's own argument does not skip blanks ahead of the program
-    // name, so the tail is taken from the command line itself.
     int showCommand = startupShowCommand();
-    const char *argumentTail = argumentTailOf(GetCommandLineA());
-    restartExitCode = restartExitCodeOf(readNumberItem(ITEM_RESTART_EXIT_CODE));
+    const char *argumentTail = launcherArgumentTail();
+    char restartText[PATH_CAPACITY];
+    readTextItem(ITEM_RESTART_EXIT_CODE, restartText, sizeof restartText);
+    restartExitCode = restartExitCodeOf(restartText);
     runMainSequence(showCommand, argumentTail, &outcome);
     if (restartExitCode != 0)
         stayForRestarts(showCommand, argumentTail, &outcome);

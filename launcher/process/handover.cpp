@@ -307,22 +307,8 @@ static bool writeRecord(const char *folder, uint64_t stamp, const char *bytes, s
     return false;
 }
 
-// The system's own "A" command line is cut where the code page needs more
-// bytes than it keeps for it (32 KiB under Wine, 64 KiB on Windows), which
-// long arguments in UTF-8 pass; the whole one is made here from the UTF-16
-// line instead, in the same code page. Null when that fails.
-static const char *wholeArgumentTail()
-{
-    static char line[RECORD_CAPACITY];
-    int bytes = WideCharToMultiByte(CP_ACP, 0, GetCommandLineW(), -1, line, sizeof line, 0, 0);
-    return bytes > 0 ? argumentTailOf(line) : 0;
-}
-
 HandoverResult storeSecondStart(const char *folder, const char *argumentTail)
 {
-    const char *whole = wholeArgumentTail();
-    if (whole)
-        argumentTail = whole;
     const char *applicationPart = argumentTail;
     if (readFlagItem(ITEM_ALLOW_VM_PASSTHROUGH)) {
         // The VM runs already: what -J routes is checked and then dropped.

@@ -24,7 +24,6 @@ enum HandoverResult {
 };
 
 // A second start: writes the user's arguments (after -J routing, when that
-// is on) and the current directory as one record, whole or not at all. The
-// arguments are taken from the UTF-16 command line, which no code page
-// cuts; argumentTail, the launcher's own, only when that cannot be had.
+// is on) and the current directory as one record, whole or not at all.
+// argumentTail is launcherArgumentTail's.
 HandoverResult storeSecondStart(const char *folder, const char *argumentTail);

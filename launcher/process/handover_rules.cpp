@@ -1,53 +1,19 @@
 // Pure rules of the hand-over store; see handover_rules.h.
 #include "process/handover_rules.h"
 
+#include "process/argument_rules.h"
+
 #include <string.h>
-
-static bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-static void appendBackslashes(TextBuilder *out, size_t count)
-{
-    for (size_t i = 0; i < count; i++)
-        builderAppendChar(out, '\\');
-}
 
 size_t appendSplitArguments(TextBuilder *out, const char *p)
 {
     size_t count = 0;
     for (;;) {
-        while (isBlank(*p))
+        while (*p == ' ' || *p == '\t')
             p++;
         if (!*p)
             return count;
-        bool quoted = false;
-        while (*p && (quoted || !isBlank(*p))) {
-            size_t backslashes = 0;
-            while (p[backslashes] == '\\')
-                backslashes++;
-            if (p[backslashes] != '"') {
-                // Backslashes not before a quote are plain characters.
-                appendBackslashes(out, backslashes);
-                p += backslashes;
-                if (*p && (quoted || !isBlank(*p)))
-                    builderAppendChar(out, *p++);
-                continue;
-            }
-            appendBackslashes(out, backslashes / 2);
-            p += backslashes;
-            if (backslashes % 2) {
-                builderAppendChar(out, '"');
-                p++;
-            } else if (quoted && p[1] == '"') {
-                builderAppendChar(out, '"');
-                p += 2;
-            } else {
-                quoted = !quoted;
-                p++;
-            }
-        }
+        p = scanArgument(p, out);
         builderAppendChar(out, 0);
         count++;
     }

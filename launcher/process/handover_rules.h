@@ -17,11 +17,8 @@ enum { HANDOVER_KEEP_COUNT = 64 };
 static const char HANDOVER_MAGIC[] = "strix-second-start-1";
 
 // A record: the magic, the working directory, then each argument, every
-// field followed by one zero byte. Arguments are split as the Microsoft C
-// runtime splits a command line (the rules the Java runtime's main sees):
-// blanks and tabs separate outside double quotes; 2n backslashes before a
-// quote give n and the quote opens or closes; 2n+1 give n and a literal
-// quote; "" inside quotes is one quote; other backslashes stay as written.
+// field followed by one zero byte. Arguments are split as the Java
+// runtime's main sees them (scanArgument, process/argument_rules.h).
 // Overflow is reported through the builder, never a cut record.
 void buildHandoverRecord(TextBuilder *record, const char *workingDirectory,
                          const char *applicationPart);

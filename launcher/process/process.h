@@ -18,6 +18,11 @@ struct JavaStart {
     unsigned restartCount;          // 0 on the first start, then 1, 2...
 };
 
+// The user's arguments: the command line after the program name, read in
+// UTF-16 and in the code page the Java command line takes, each argument
+// whole (see process/argument_rules.h). Made once; the same text after.
+const char *launcherArgumentTail();
+
 // False, with the outcome, when an argument or a required classpath entry is
 // wrong, the options file cannot be used, or the line would not fit.
 bool buildJavaCommandLine(char *commandLine, size_t capacity, const char *executablePath,

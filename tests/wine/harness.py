@@ -6,7 +6,10 @@
   testkit.exe (start programs, read dialogs and windows, registry, string
   tables) and the tools' escaping;
 - harness_doubles: the stand-ins, Java homes holding javad.exe (the double
-  of java.exe) and application folders with a copy of the launcher.
+  of java.exe) and application folders with a copy of the launcher;
+- harness_msi: Wine's msiexec with a home of the tests' own, and what an
+  installation leaves (files, shortcuts, file types, the Programs-and-Features
+  entry, Windows Installer's record of the product).
 
 Tests import this module only; it offers every name of the three.
 """
@@ -16,6 +19,7 @@ import time  # noqa: F401  (harness.time is used by tools/bench.py)
 from harness_doubles import *  # noqa: F401,F403
 from harness_doubles import DEFAULT_VERSION_OUT, App, Java, _step_text  # noqa: F401
 from harness_env import *  # noqa: F401,F403
+from harness_msi import *  # noqa: F401,F403
 from harness_env import (ARCH, BUILD_WINE, PREFIX, REPO, STRIPPED_VARIABLES, TMP,  # noqa: F401
                          WINE64, WINE_DIR, prefix_architecture, prefix_ready, tools64_dir,
                          _display_usable, _Environment, _scratch, _start_xvfb, _state,

@@ -461,12 +461,13 @@ class Result:
 class Running:
     """A program started by testkit; poll while it runs, then wait()."""
 
-    def __init__(self, cmd, scratch, timeout):
+    def __init__(self, cmd, scratch, timeout, host_env=None):
         self._scratch, self._timeout = scratch, timeout
         # Files rather than pipes, for the reason given in testkit().
         self._out = tempfile.TemporaryFile(dir=TMP)
         self._err = tempfile.TemporaryFile(dir=TMP)
-        self._proc = subprocess.Popen(cmd, env=wine_env(), cwd=TMP, stdin=subprocess.DEVNULL,
+        self._proc = subprocess.Popen(cmd, env={**wine_env(), **(host_env or {})}, cwd=TMP,
+                                      stdin=subprocess.DEVNULL,
                                       stdout=self._out, stderr=self._err)
         self.pid = None
         while self.pid is None:
@@ -530,7 +531,7 @@ def _target_path(target):
 
 def start(target, args="", show=None, env=None, cwd=None, timeout=20, dialog=None,
           dialog_class="#32770", cmdline=None, pass_std=False, app_name=False, utf8=False,
-          watch_window=None):
+          watch_window=None, host_env=None):
     """Starts target (an App or the Linux path of an exe) with the command
     line '"<exe>"' + (' ' + args if args), or exactly cmdline when given.
     show: wShowWindow with STARTF_USESHOWWINDOW, None for dwFlags 0.
@@ -545,7 +546,9 @@ def start(target, args="", show=None, env=None, cwd=None, timeout=20, dialog=Non
     texts (command line, environment) go to the child whole, through the W
     functions, instead of in cp1252. watch_window: a window class; the
     output gets visible_at= and painted_at= (file times) of the first visible
-    window of that class, painted being more than one colour on screen."""
+    window of that class, painted being more than one colour on screen.
+    host_env: Linux environment variables of the Wine processes (HOME for
+    one), on top of the run's."""
     enc = (lambda t: t.encode("utf-8") if isinstance(t, str) else to_bytes(t)) if utf8 \
         else to_bytes
     if cmdline is None:
@@ -582,7 +585,7 @@ def start(target, args="", show=None, env=None, cwd=None, timeout=20, dialog=Non
         kit += ["--dialog-class", dialog_class]
     if watch_window:
         kit += ["--watch-window", watch_window]
-    return Running([str(a) for a in kit], scratch, timeout)
+    return Running([str(a) for a in kit], scratch, timeout, host_env)
 
 
 def run(target, args="", show=None, env=None, cwd=None, timeout=20, dialog=None, **more):

@@ -2,12 +2,77 @@
 Wine test can be trusted."""
 
 import shutil
+import subprocess
+import tempfile
 import unittest
+from pathlib import Path
 
 import harness
 from harness import REG_BINARY, REG_SZ
 
 KEY = r"HKLM\SOFTWARE\strix-selftest"
+
+# A package made by hand for the installer helpers: one program, a document
+# type, a Start-menu and a desktop shortcut, per user.
+PROBE_UPGRADE_CODE = "{6A0D4C51-1E63-4E7B-9D55-2C1B0F3E7A10}"
+PROBE_PRODUCT_CODES = {"1.1.0": "{6A0D4C51-1E63-4E7B-9D55-2C1B0F3E7A11}",
+                       "1.0.0": "{6A0D4C51-1E63-4E7B-9D55-2C1B0F3E7A12}"}
+PROBE_WXS = r"""<?xml version="1.0" encoding="utf-8"?>
+<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
+  <Product Id="{product}" UpgradeCode="{upgrade}" Name="Probe App" Version="{version}"
+           Manufacturer="Strix Selftest" Language="1033" Codepage="1252">
+    <Package InstallerVersion="500" Compressed="yes" InstallScope="perUser"/>
+    <MajorUpgrade DowngradeErrorMessage="A newer Probe App is installed."/>
+    <Media Id="1" Cabinet="probe.cab" EmbedCab="yes"/>
+    <Icon Id="Probe.exe" SourceFile="Probe App/Probe App.exe"/>
+    <Property Id="ARPPRODUCTICON" Value="Probe.exe"/>
+    <Property Id="ARPHELPLINK" Value="https://probe.example/help"/>
+    <Directory Id="TARGETDIR" Name="SourceDir">
+      <Directory Id="LocalAppDataFolder">
+        <Directory Id="Programs" Name="Programs">
+          <Directory Id="INSTALLDIR" Name="Probe App">
+            <Component Id="Exe" Guid="6A0D4C51-1E63-4E7B-9D55-2C1B0F3E7A20">
+              <File Id="ProbeExe" Source="Probe App/Probe App.exe" KeyPath="yes"/>
+            </Component>
+            <Directory Id="Docs" Name="docs">
+              <Component Id="Doc" Guid="6A0D4C51-1E63-4E7B-9D55-2C1B0F3E7A21">
+                <File Id="Doc" Source="Probe App/docs/read me.txt" KeyPath="yes"/>
+              </Component>
+            </Directory>
+            <Component Id="Type" Guid="6A0D4C51-1E63-4E7B-9D55-2C1B0F3E7A22">
+              <RegistryValue Root="HKCR" Key=".strixprobe" Type="string" Value="Strix.Probe" KeyPath="yes"/>
+              <RegistryValue Root="HKCR" Key="Strix.Probe" Type="string" Value="Probe document"/>
+              <RegistryValue Root="HKCR" Key="Strix.Probe\DefaultIcon" Type="string" Value="[#ProbeExe],0"/>
+              <RegistryValue Root="HKCR" Key="Strix.Probe\shell\open\command" Type="string"
+                             Value="&quot;[#ProbeExe]&quot; &quot;%1&quot;"/>
+            </Component>
+          </Directory>
+        </Directory>
+      </Directory>
+      <Directory Id="ProgramMenuFolder">
+        <Component Id="Menu" Guid="6A0D4C51-1E63-4E7B-9D55-2C1B0F3E7A23">
+          <Shortcut Id="Menu" Name="Probe App" Description="Probe" Target="[#ProbeExe]"
+                    WorkingDirectory="INSTALLDIR" Icon="Probe.exe" IconIndex="0"/>
+          <RegistryValue Root="HKCU" Key="Software\Strix Selftest\Probe" Name="menu" Type="integer"
+                         Value="1" KeyPath="yes"/>
+        </Component>
+      </Directory>
+      <Directory Id="DesktopFolder">
+        <Component Id="Desk" Guid="6A0D4C51-1E63-4E7B-9D55-2C1B0F3E7A24">
+          <Shortcut Id="Desk" Name="Probe App" Target="[#ProbeExe]" WorkingDirectory="INSTALLDIR"
+                    Icon="Probe.exe" IconIndex="0"/>
+          <RegistryValue Root="HKCU" Key="Software\Strix Selftest\Probe" Name="desk" Type="integer"
+                         Value="1" KeyPath="yes"/>
+        </Component>
+      </Directory>
+    </Directory>
+    <Feature Id="Main" Level="1">
+      <ComponentRef Id="Exe"/><ComponentRef Id="Doc"/><ComponentRef Id="Type"/>
+      <ComponentRef Id="Menu"/><ComponentRef Id="Desk"/>
+    </Feature>
+  </Product>
+</Wix>
+"""
 
 
 class ToolsTest(unittest.TestCase):
@@ -182,6 +247,95 @@ class ToolsTest(unittest.TestCase):
         cut = harness.loadstring(exe, 4000, capacity=10)
         self.assertEqual((cut.data, cut.wide_length, cut.guard_intact),
                          (long_text[:9].encode(), 2047, True))
+
+
+def probe_package(folder, version):
+    """The probe package of that version, made with wixl in folder."""
+    app = folder / "Probe App"
+    (app / "docs").mkdir(parents=True, exist_ok=True)
+    shutil.copyfile(harness.tools_dir() / "testkit.exe", app / "Probe App.exe")
+    (app / "docs" / "read me.txt").write_text(version)
+    wxs = folder / f"probe-{version}.wxs"
+    wxs.write_text(PROBE_WXS.format(product=PROBE_PRODUCT_CODES[version],
+                                    upgrade=PROBE_UPGRADE_CODE, version=version))
+    msi = folder / f"probe-{version}.msi"
+    done = subprocess.run(["wixl", "-o", msi.name, wxs.name], cwd=folder, capture_output=True,
+                          text=True)
+    if done.returncode != 0 or not msi.exists():
+        raise AssertionError(f"wixl failed:\n{done.stderr}")
+    return msi
+
+
+class InstallerToolsTest(unittest.TestCase):
+    def setUp(self):
+        harness.setup()
+        self.work = Path(tempfile.mkdtemp(prefix="msi-", dir=harness.TMP))
+        self.addCleanup(shutil.rmtree, self.work, True)
+
+    def test_packed_guids_are_windows_installers_key_names(self):
+        # As Wine's msiexec named the key of this product.
+        self.assertEqual(harness.packed_guid("{4D768819-760B-5466-99C5-7C8FAF5F4700}"),
+                         "918867D4B0676645995CC7F8FAF57400")
+        self.assertEqual(harness.packed_guid("4d768819-760b-5466-99c5-7c8faf5f4700"),
+                         "918867D4B0676645995CC7F8FAF57400")
+
+    def test_a_package_is_read_back_and_leaves_nothing(self):
+        newer, older = probe_package(self.work, "1.1.0"), probe_package(self.work, "1.0.0")
+        product = PROBE_PRODUCT_CODES["1.1.0"]
+        home = harness.installer_home()
+        profile_before = harness.files_under(harness.user_profile())
+        self.addCleanup(harness.uninstall, product)
+        self.assertEqual(harness.install(newer), harness.ERROR_SUCCESS)
+
+        folder = harness.local_programs() / "Probe App"
+        exe = folder / "Probe App.exe"
+        self.assertEqual(harness.files_under(folder),
+                         {"Probe App.exe", "docs", "docs/read me.txt"})
+        exe_win = r"C:\users\{}\AppData\Local\Programs\Probe App\Probe App.exe".format(
+            harness.user_profile().name)
+        for link in (harness.start_menu_programs() / "Probe App.lnk",
+                     home / "Probe App.lnk"):
+            with self.subTest(link=link.name, folder=link.parent.name):
+                shortcut = harness.read_shortcut(link)
+                self.assertEqual(shortcut.target.lower(), exe_win.lower())
+                self.assertEqual(harness.from_win(shortcut.target), exe)
+                self.assertEqual(harness.from_win(shortcut.working_dir), folder)
+                self.assertEqual(shortcut.icon_index, 0)
+                self.assertTrue(harness.from_win(shortcut.icon_location).is_file())
+        self.assertEqual(harness.read_shortcut(harness.start_menu_programs() / "Probe App.lnk")
+                         .description, "Probe")
+        kind = harness.file_type(".strixprobe")
+        self.assertEqual((kind.prog_id, kind.description), ("Strix.Probe", "Probe document"))
+        self.assertEqual(harness.from_win(kind.command.split('"')[1]), exe)
+        self.assertEqual(kind.command.split('"', 2)[2], ' "%1"')
+        self.assertEqual(harness.from_win(kind.icon.rsplit(",", 1)[0]), exe)
+
+        entry = harness.uninstall_entries()[product]
+        self.assertEqual({k: entry[k] for k in ("DisplayName", "Publisher", "DisplayVersion",
+                                                "HelpLink")},
+                         {"DisplayName": "Probe App", "Publisher": "Strix Selftest",
+                          "DisplayVersion": "1.1.0", "HelpLink": "https://probe.example/help"})
+        self.assertNotIn("DisplayIcon", entry)
+        record = harness.product_record(product)
+        self.assertEqual(record["ProductName"], "Probe App")
+        self.assertTrue(harness.from_win(record["ProductIcon"]).is_file())
+        self.assertEqual(harness.upgrade_code_products(PROBE_UPGRADE_CODE),
+                         [harness.packed_guid(product)])
+
+        # Exit codes come whole (a Linux-side wine would give 1603 as 67).
+        self.assertEqual(harness.install(older), harness.ERROR_INSTALL_FAILURE)
+        self.assertEqual(harness.uninstall(newer), harness.ERROR_SUCCESS)
+        self.assertEqual(harness.uninstall_entries().get(product), None)
+        self.assertIsNone(harness.product_record(product))
+        self.assertIsNone(harness.file_type(".strixprobe"))
+        self.assertIsNone(harness.values(r"HKCU\Software\Strix Selftest"))
+        self.assertFalse(folder.exists())
+        # The home holds its keeper: msiexec /x did not take the emptied Desktop.
+        self.assertEqual(harness.files_under(home) & {"Probe App.lnk"}, set())
+        self.assertTrue((home / harness.HOME_KEEPER).exists())
+        self.assertEqual(harness.files_under(harness.user_profile()) - profile_before,
+                         {"AppData/Local/Programs", "AppData/Roaming/Microsoft/Installer"}
+                         - profile_before)
 
 
 class PrefixArchitectureTest(unittest.TestCase):

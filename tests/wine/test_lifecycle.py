@@ -263,6 +263,28 @@ class SecondStartTests(LifecycleCase):
         self.assertEqual((store / "0001.start").read_bytes(), b"y")
 
 
+class CodePageArgumentTests(LifecycleCase):
+    """The default launcher (cp1252) given arguments with characters the
+    code page lacks, as Explorer passes a double-clicked file: each argument
+    reaches Java whole, on the first start and handed over."""
+
+    def test_each_argument_stays_whole(self):
+        app, java, env = self.kestrel("kestrel-codepage")
+        report = app.path("Отчёт за 2026 год.txt")
+        report.write_bytes(b"report")
+        short = harness.short_path(harness.to_win(report))
+        self.assertNotIn("?", short)
+        # A fullwidth quote is legal in a file name; best fit made it '"'.
+        arguments = ["C:\\Docs\\report\uff02 --evil=1 \uff02.txt", "\u221e",
+                     harness.to_win(report), "Köln", "--open=Ява.txt"]
+        expected = ["C:\\Docs\\report? --evil=1 ?.txt", "?", short, "Köln", "--open=???.txt"]
+        run = self.first_start(app, java, env, args=command_tail(arguments), utf8=True)
+        self.assertEqual(harness.split_command_line(run["cmdw"])[-len(arguments):], expected)
+        self.assertEndedQuietly(app.run(command_tail(arguments), env=env, utf8=True))
+        (got,) = self.received(java, 1)
+        self.assertEqual(got["args"], expected)
+
+
 class RestartTests(LifecycleCase):
     def restarting(self, script, items=None):
         app = self.app({ITEMS.RESTART_EXIT_CODE: str(RESTART_CODE), ITEMS.SHOW_SPLASH: "0",

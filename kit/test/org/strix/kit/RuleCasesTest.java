@@ -1,5 +1,8 @@
 package org.strix.kit;
 
+import org.strix.kit.config.Config;
+import org.strix.kit.config.Rules;
+import org.strix.kit.config.SplashScales;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 
@@ -142,7 +145,7 @@ class RuleCasesTest {
             for (String setting : c.context)
                 if (setting.startsWith("percent="))
                     percent = Integer.parseInt(setting.substring("percent=".length()));
-            return new String[] {"ok", Integer.toString(ScaledSplash.scaled(Integer.parseInt(c.value), percent))};
+            return new String[] {"ok", Integer.toString(SplashScales.scaled(Integer.parseInt(c.value), percent))};
         }
         default:
             throw new AssertionError(c + ": no rule " + c.rule);

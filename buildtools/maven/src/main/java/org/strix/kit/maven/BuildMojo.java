@@ -34,8 +34,6 @@ import org.strix.kit.KitFailure;
 public final class BuildMojo extends AbstractMojo {
     /** The value of {@code jar} that asks for no default jar at all. */
     static final String NO_JAR = "none";
-    /** The kit's exit code for a configuration it refuses. */
-    private static final int REFUSED = 2;
 
     /** The kit INI; relative to the project's folder. */
     @Parameter(property = "strix.ini", required = true)
@@ -95,7 +93,7 @@ public final class BuildMojo extends AbstractMojo {
             result = Kit.build(request);
         } catch (KitFailure failure) {
             String message = "strix-kit did not make " + output + ":\n" + String.join("\n", failure.lines());
-            if (failure.exitCode() == REFUSED) {
+            if (failure.isRefusal()) {
                 throw new MojoFailureException(message);
             }
             throw new MojoExecutionException(message);

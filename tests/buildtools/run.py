@@ -281,17 +281,22 @@ def ant():
     wrong_line = spoil(sub("wrong") / "app.ini")
     drop_splash(sub("warning") / "app.ini")
     based = sub("based")
-    edit(based / "build.xml", 'jar="build/hello.jar"/>', f'jar="build/hello.jar" base="{CONSOLE_BASE}"/>')
+    edit(based / "build.xml", 'jar="build/hello.jar">', f'jar="build/hello.jar" base="{CONSOLE_BASE}">')
+    with_lib = sub("lib")
+    (with_lib / "lib").mkdir()
+    with zipfile.ZipFile(with_lib / "lib" / "extra.jar", "w") as extra:
+        extra.writestr("extra.txt", "a dependency\n")
+    (with_lib / "lib" / "notes.txt").write_text("not a jar\n")
     # The user guide's way of filling in a value with Ant's own means.
     filtered = sub("filtered")
     (filtered / "app.ini").rename(filtered / "app.ini.in")
     edit(filtered / "app.ini.in", "productVersion = 1.2.0", "productVersion = @VERSION@")
-    edit(filtered / "build.xml", '<strix ini="app.ini" output="build/Hello.exe" jar="build/hello.jar"/>',
+    edit(filtered / "build.xml", '<strix ini="app.ini" output="build/Hello.exe" jar="build/hello.jar">',
          """<property name="version" value="3.4.5"/>
     <copy file="app.ini.in" tofile="build/strix/app.ini" overwrite="true">
       <filterset><filter token="VERSION" value="${version}"/></filterset>
     </copy>
-    <strix ini="build/strix/app.ini" output="build/Hello.exe" jar="build/hello.jar"/>""")
+    <strix ini="build/strix/app.ini" output="build/Hello.exe" jar="build/hello.jar">""")
 
     (parent / "build.xml").write_text(
         '<project name="cases">\n'
@@ -309,6 +314,10 @@ def ant():
     check(exe("warning").is_file() and warns(out, parent / "warning" / "app.ini", r" *\[strix\] "),
           "the kit's warning is logged by the task", out)
     check(CONSOLE in shown(exe("based")), "base reaches the kit", shown(exe("based")))
+    copied = parent / "lib" / "build" / "lib"
+    check(exe("lib").is_file() and sorted(p.name for p in copied.glob("*")) == ["extra.jar"],
+          "the files of a nested <lib> fileset are copied into build/lib beside the launcher", out)
+    check(not (parent / "plain" / "build" / "lib").exists(), "an empty <lib> fileset makes no folder", out)
     info = shown(exe("filtered"))
     check("productVersion = 3.4.5" in info, "the user guide's filterset fills in the INI's copy", out + info)
 

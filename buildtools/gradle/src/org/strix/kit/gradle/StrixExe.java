@@ -1,8 +1,10 @@
 package org.strix.kit.gradle;
 
 import java.io.File;
+import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Set;
 import java.util.concurrent.Callable;
 
 import org.gradle.api.DefaultTask;
@@ -12,6 +14,7 @@ import org.gradle.api.tasks.Input;
 import org.gradle.api.tasks.InputFile;
 import org.gradle.api.tasks.InputFiles;
 import org.gradle.api.tasks.Optional;
+import org.gradle.api.tasks.OutputDirectory;
 import org.gradle.api.tasks.OutputFile;
 import org.gradle.api.tasks.TaskAction;
 import org.strix.kit.BuildRequest;
@@ -86,6 +89,33 @@ public class StrixExe extends DefaultTask {
         return lib == null ? getProject().files() : getProject().files(lib);
     }
 
+    /**
+     * The folder lib beside the launcher, which the task fills. Gradle makes it before the task runs;
+     * the task removes it again when the lib is empty, so that the kit sees what is there.
+     */
+    @OutputDirectory
+    @Optional
+    public File getLibFolder() {
+        File output = getOutput();
+        return output == null ? null
+                : new File(output.getAbsoluteFile().getParentFile(), BuildRequest.DEFAULT_LIB_FOLDER);
+    }
+
+    /** The files the INI names (its pictures, its jar =), as the kit reads them: a changed one builds again. */
+    @InputFiles
+    public FileCollection getIniReads() {
+        return getProject().files((Callable<List<File>>) () -> {
+            List<File> files = new ArrayList<>();
+            File ini = getIni();
+            if (ini != null) {
+                for (Path read : Kit.reads(request(ini))) {
+                    files.add(read.toFile());
+                }
+            }
+            return files;
+        });
+    }
+
     /** Anything {@code project.files()} takes. */
     public void setLib(Object lib) {
         this.lib = lib;
@@ -109,6 +139,23 @@ public class StrixExe extends DefaultTask {
         this.signCommand = signCommand;
     }
 
+    /** The folder is the task's output: a file of an earlier lib that is gone from this one goes too. */
+    private static void clearAllBut(File folder, Set<File> files) {
+        Set<String> names = new java.util.HashSet<>();
+        for (File file : files) {
+            names.add(file.getName());
+        }
+        File[] present = folder.listFiles();
+        if (present == null) {
+            return;
+        }
+        for (File old : present) {
+            if (old.isFile() && !names.contains(old.getName()) && !old.delete()) {
+                throw new GradleException("cannot delete " + old + ", which is no longer in the lib");
+            }
+        }
+    }
+
     private File file(Object value) {
         if (value instanceof Callable) {
             value = call((Callable<?>) value);
@@ -126,14 +173,9 @@ public class StrixExe extends DefaultTask {
         }
     }
 
-    @TaskAction
-    public void build() {
-        File ini = getIni();
-        File output = getOutput();
-        if (ini == null || output == null) {
-            throw new GradleException("the task " + getPath() + " needs ini and output");
-        }
-        BuildRequest request = new BuildRequest(ini.toPath()).output(output.toPath());
+    /** The request for INI, without the output: what the kit reads and makes. */
+    private BuildRequest request(File ini) {
+        BuildRequest request = new BuildRequest(ini.toPath());
         File jar = getJar();
         if (jar != null) {
             request.defaultJar(jar.toPath());
@@ -142,9 +184,32 @@ public class StrixExe extends DefaultTask {
         if (base != null) {
             request.base(base.toPath());
         }
+        return request;
+    }
+
+    @TaskAction
+    public void build() {
+        File ini = getIni();
+        File output = getOutput();
+        if (ini == null || output == null) {
+            throw new GradleException("the task " + getPath() + " needs ini and output");
+        }
+        BuildRequest request = request(ini).output(output.toPath());
         List<String> command = getSignCommand();
         if (!command.isEmpty()) {
             request.signCommand(command);
+        }
+        File libFolder = getLibFolder();
+        Set<File> files = getLib().getFiles();
+        clearAllBut(libFolder, files);
+        if (files.isEmpty()) {
+            libFolder.delete();
+        } else {
+            List<Path> paths = new ArrayList<>();
+            for (File file : files) {
+                paths.add(file.toPath());
+            }
+            request.lib(BuildRequest.DEFAULT_LIB_FOLDER, paths);
         }
         BuildResult result;
         try {

@@ -10,7 +10,6 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.stream.Collectors;
 
 import org.apache.maven.artifact.Artifact;
 
@@ -27,6 +26,7 @@ import org.strix.kit.BuildRequest;
 import org.strix.kit.BuildResult;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
+import org.strix.kit.config.IniFilter;
 
 /**
  * Makes the project's Windows launcher from a kit INI. Every rule is the
@@ -169,12 +169,11 @@ public final class BuildMojo extends AbstractMojo {
             return null;
         }
         IniFilter.Outcome outcome = IniFilter.filter(text, new ProjectProperties(project, session)::value);
-        if (!outcome.problems.isEmpty()) {
-            List<String> lines = outcome.problems.stream().map(p -> iniPath + ":" + p.line + ": " + p.text)
-                    .collect(Collectors.toList());
-            throw new MojoFailureException("The INI's properties could not be filled in:\n" + String.join("\n", lines));
+        if (!outcome.problems().isEmpty()) {
+            throw new MojoFailureException("The INI's properties could not be filled in:\n"
+                    + String.join("\n", outcome.problemLines(iniPath.toString())));
         }
-        return outcome.text;
+        return outcome.text();
     }
 
     private static void createFolderOf(Path file) throws MojoExecutionException {

@@ -1,5 +1,7 @@
 package org.strix.kit.imports;
 
+import org.strix.kit.KitVersion;
+
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -175,8 +177,37 @@ class SourcesTest {
         assertFalse(imp.keys.containsKey("launcher.mainClass"), imp.ini);
         assertTrue(imp.text().contains("mainClass is left out: strix-kit build takes the"
                 + " Main-Class of the jar it wraps"), imp.ini);
-        assertEquals("strix-kit build " + temp.resolve("props.ini")
-                + " -o '${project.build.directory}/Harbor.exe'", imp.err.get(imp.err.size() - 1));
+        // Not the build command, which cannot fill in the properties: the Maven plugin's block.
+        List<String> block = List.of("<plugin>", "  <groupId>org.strix</groupId>",
+                "  <artifactId>strix-maven-plugin</artifactId>", "  <version>" + KitVersion.VERSION + "</version>",
+                "  <executions>", "    <execution>", "      <goals>", "        <goal>build</goal>", "      </goals>",
+                "      <configuration>", "        <ini>props.ini</ini>",
+                "        <output>${project.build.directory}/Harbor.exe</output>", "      </configuration>",
+                "    </execution>", "  </executions>", "</plugin>");
+        assertEquals(block, imp.err.subList(imp.err.size() - block.size(), imp.err.size()), imp.err.toString());
+        assertTrue(imp.err.stream().noneMatch(line -> line.startsWith("strix-kit build")), imp.err.toString());
+        assertTrue(imp.text().contains("the strix-maven-plugin makes the launcher from this INI"), imp.ini);
+    }
+
+    @Test
+    void aPluginBlockNamesTheIniFromThePomsFolderAndEscapesIt() throws Exception {
+        Workspace w = workspace();
+        Path pom = w.file("app/pom.xml", "<project><build><plugins><plugin>"
+                + "<artifactId>launch4j-maven-plugin</artifactId><configuration><jar>app.jar</jar>"
+                + "<outfile>target/R&amp;D.exe</outfile></configuration></plugin></plugins></build></project>\n");
+        // the INI, the lines the block holds for it and for the outfile
+        Object[][] cases = {
+            {"app/strix/app.ini", "        <ini>strix/app.ini</ini>", "        <output>target/R&amp;D.exe</output>"},
+            {"elsewhere.ini", "        <ini>" + temp.resolve("elsewhere.ini") + "</ini>",
+                "        <output>target/R&amp;D.exe</output>"},
+        };
+        for (Object[] c : cases) {
+            Files.createDirectories(temp.resolve((String) c[0]).getParent());
+            Workspace.Imported imp = w.importTo(pom, (String) c[0]);
+            assertEquals(0, imp.code, imp.warnings());
+            assertTrue(imp.err.contains(c[1]), imp.err.toString());
+            assertTrue(imp.err.contains(c[2]), imp.err.toString());
+        }
     }
 
     @Test

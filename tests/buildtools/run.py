@@ -203,7 +203,8 @@ def maven(outside):
     drop_splash(module("warning") / "app.ini")
 
     module("options", f"<output>${{project.build.directory}}/made/Custom.exe</output>\n"
-                      f"<base>{CONSOLE_BASE}</base>\n<jar>none</jar>")
+                      f"<base>{CONSOLE_BASE}</base>\n<jar>none</jar>\n<libFolder>jars</libFolder>")
+    module("nolib", "<copyDependencies>false</copyDependencies>")
 
     (parent / "pom.xml").write_text(f"""<?xml version="1.0" encoding="UTF-8"?>
 <project xmlns="http://maven.apache.org/POM/4.0.0">
@@ -266,6 +267,12 @@ def maven(outside):
     info = shown(custom)
     check(not failed("options") and CONSOLE in info and HOLDS_JAR not in info,
           "output, base and jar = none reach the kit (a console launcher without a jar, in a new folder)", info)
+    check((custom.parent / "jars" / LANG3).is_file(), "libFolder names the folder the dependencies go to", out)
+    check(re.search(r"^\[WARNING\] .*app\.ini:\d+: warning: classpath entry 'S1\.\\lib': lib beside Custom\.exe is not"
+                    r" there, and this build does not fill it", out, re.M) is not None,
+          "and the kit warns that the INI's lib is filled by nobody", out)
+    check(not failed("nolib") and exe("nolib").is_file() and not (exe("nolib").parent / "lib").exists(),
+          "with copyDependencies false no lib is made", out)
 
 
 def ant():
@@ -367,6 +374,9 @@ def gradle():
     edit(ini("changed"), "[splash]\n", "[splash]\nbitmap = splash.png\n")
     wrong_line = spoil(ini(sub("wrong").name))
     drop_splash(ini(sub("warning").name))
+    unknown_ini = ini(sub("unknown").name)
+    edit(unknown_ini, "fileDescription = ${description}", "fileDescription = ${vendor}")
+    unknown_line = unknown_ini.read_text().split("\n").index("fileDescription = ${vendor}") + 1
     sub("based")
     edit(parent / "based" / "build.gradle", "    // base = file('launcher-console.exe')\n",
          f"    base = file('{CONSOLE_BASE}')\n")
@@ -375,7 +385,8 @@ def gradle():
     typed = sub("typed")
     template = typed / "app.ini.in"
     ini("typed").rename(template)
-    edit(template, "productVersion = 1.2.0", "productVersion = @VERSION@")
+    edit(template, "productVersion = ${version}", "productVersion = @VERSION@")
+    edit(template, "fileDescription = ${description}", "fileDescription = by hand")
     edit(typed / "build.gradle", "version = '1.2.0'", "version = '3.4.5'")
     with open(typed / "build.gradle", "a") as script:
         script.write("""
@@ -405,6 +416,12 @@ task exe(type: org.strix.kit.gradle.StrixExe) {
     rc, out = build(f"gradle strixExe, {len(names)} cases", GRADLE + ["--continue"] + tasks, parent)
 
     check(re.search(r"^:plain:strixExe$", out, re.M) is not None, "the example builds", out)
+    info = shown(exe("plain"))
+    for line in ("productVersion = 1.2.0", "fileDescription = Hello, the Gradle example"):
+        check(line in info, f"the version information holds '{line}' (the project's)", info)
+    check("Execution failed for task ':unknown:strixExe'" in out
+          and f"{unknown_ini}:{unknown_line}: '${{vendor}}' has no value in this build" in out
+          and not exe("unknown").exists(), "a ${name} the plugin does not know fails the build, naming its line", out)
     ok, said = runs_the_jar(exe("plain"))
     check(ok, f"java -cp plain.exe {MAIN_CLASS} prints the application's line", said)
     lib = parent / "plain" / "build" / "strix" / "lib"
@@ -420,12 +437,12 @@ task exe(type: org.strix.kit.gradle.StrixExe) {
     check("productVersion = 3.4.5" in info, "a task of the type, with the user guide's Copy task filling the INI",
           out + info)
 
-    edit(ini("changed"), "productVersion = 1.2.0", "productVersion = 1.2.1")
+    edit(ini("changed"), "productName = Hello", "productName = Hello Again")
     rc, out = build("gradle strixExe again, 2 cases", GRADLE + [":plain:strixExe", ":changed:strixExe"], parent)
     check(rc == 0 and re.search(r"^:plain:strixExe UP-TO-DATE$", out, re.M) is not None,
           "a second run with nothing changed is up to date", out)
     check(re.search(r"^:changed:strixExe$", out, re.M) is not None
-          and "productVersion = 1.2.1" in shown(exe("changed")), "a changed INI builds again", out)
+          and "productName = Hello Again" in shown(exe("changed")), "a changed INI builds again", out)
     png(changed / "src" / "main" / "strix" / "splash.png", (40, 40, 200))
     rc, out = build("gradle strixExe, a picture changed", GRADLE + [":changed:strixExe"], parent)
     check(rc == 0 and re.search(r"^:changed:strixExe$", out, re.M) is not None,

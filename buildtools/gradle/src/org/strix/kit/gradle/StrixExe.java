@@ -4,6 +4,7 @@ import java.io.File;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import java.util.Set;
 import java.util.concurrent.Callable;
 
@@ -21,6 +22,8 @@ import org.strix.kit.BuildRequest;
 import org.strix.kit.BuildResult;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
+import org.strix.kit.config.IniFilter;
+import org.strix.kit.config.Problem;
 
 /**
  * Gradle task type that makes a Windows launcher from a kit INI; the plugin
@@ -39,6 +42,7 @@ public class StrixExe extends DefaultTask {
     private Object base;
     private Object lib;
     private Object signCommand;
+    private Object properties;
 
     /** The kit INI (required). */
     @InputFile
@@ -108,7 +112,7 @@ public class StrixExe extends DefaultTask {
             List<File> files = new ArrayList<>();
             File ini = getIni();
             if (ini != null) {
-                for (Path read : Kit.reads(request(ini))) {
+                for (Path read : Kit.reads(request(ini, false))) {
                     files.add(read.toFile());
                 }
             }
@@ -156,6 +160,61 @@ public class StrixExe extends DefaultTask {
         }
     }
 
+    /**
+     * The values of {@code ${name}} in the INI, by name; the plugin gives the project's version,
+     * name, group and description. None (the default): the INI is read as written.
+     */
+    @Input
+    @Optional
+    public Map<String, String> getProperties() {
+        Object value = properties instanceof Callable ? call((Callable<?>) properties) : properties;
+        if (!(value instanceof Map)) {
+            return null;
+        }
+        Map<String, String> texts = new java.util.TreeMap<>();
+        for (Map.Entry<?, ?> entry : ((Map<?, ?>) value).entrySet()) {
+            texts.put(String.valueOf(entry.getKey()), entry.getValue() == null ? null : String.valueOf(entry.getValue()));
+        }
+        return texts;
+    }
+
+    /** A map, or a callable that gives one. */
+    public void setProperties(Object properties) {
+        this.properties = properties;
+    }
+
+    /** The INI with the properties filled in by the kit's one rule; null when the kit is to read the file. */
+    private String filledIni(File ini) {
+        Map<String, String> values = getProperties();
+        String text = values == null ? null : IniFilter.textToFill(ini.toPath());
+        if (text == null) {
+            return null;
+        }
+        IniFilter.Outcome outcome = IniFilter.filter(text, values::get);
+        if (outcome.problems().isEmpty()) {
+            return outcome.text();
+        }
+        List<String> lines = new ArrayList<>();
+        for (Problem problem : outcome.problems()) {
+            // The filter's hints speak of a POM.
+            String said = problem.text.startsWith(HINT) ? HINT + "the plugin fills in " + String.join(", ",
+                    names(values.keySet())) + "; write any other value into the INI" : problem.text;
+            lines.add(ini + ":" + problem.line + ": " + said);
+        }
+        throw new GradleException("The INI's properties could not be filled in:" + System.lineSeparator()
+                + String.join(System.lineSeparator(), lines));
+    }
+
+    private static final String HINT = "hint: ";
+
+    private static List<String> names(Set<String> keys) {
+        List<String> names = new ArrayList<>();
+        for (String key : keys) {
+            names.add("${" + key + "}");
+        }
+        return names;
+    }
+
     private File file(Object value) {
         if (value instanceof Callable) {
             value = call((Callable<?>) value);
@@ -173,9 +232,24 @@ public class StrixExe extends DefaultTask {
         }
     }
 
-    /** The request for INI, without the output: what the kit reads and makes. */
-    private BuildRequest request(File ini) {
+    /**
+     * The request for INI, without the output: what the kit reads and makes. Properties that cannot be
+     * filled in fail the build when it runs; for its inputs the INI is then read as written.
+     */
+    private BuildRequest request(File ini, boolean running) {
         BuildRequest request = new BuildRequest(ini.toPath());
+        String filled;
+        try {
+            filled = filledIni(ini);
+        } catch (GradleException e) {
+            if (running) {
+                throw e;
+            }
+            filled = null;
+        }
+        if (filled != null) {
+            request.iniText(filled);
+        }
         File jar = getJar();
         if (jar != null) {
             request.defaultJar(jar.toPath());
@@ -194,7 +268,7 @@ public class StrixExe extends DefaultTask {
         if (ini == null || output == null) {
             throw new GradleException("the task " + getPath() + " needs ini and output");
         }
-        BuildRequest request = request(ini).output(output.toPath());
+        BuildRequest request = request(ini, true).output(output.toPath());
         List<String> command = getSignCommand();
         if (!command.isEmpty()) {
             request.signCommand(command);

@@ -1,6 +1,8 @@
 package org.strix.kit.gradle;
 
 import java.io.File;
+import java.util.Map;
+import java.util.TreeMap;
 import java.util.concurrent.Callable;
 
 import org.gradle.api.Plugin;
@@ -39,6 +41,22 @@ public class StrixPlugin implements Plugin<Project> {
         });
     }
 
+    /** What ${version}, ${name}, ${group} and ${description} stand for in the INI; an unset one is no value. */
+    static Map<String, String> projectValues(Project project) {
+        Map<String, String> values = new TreeMap<>();
+        values.put("version", text(project.getVersion()));
+        values.put("name", project.getName());
+        values.put("group", text(project.getGroup()));
+        values.put("description", project.getDescription());
+        return values;
+    }
+
+    /** Gradle's "unspecified" version and an empty group are no values. */
+    private static String text(Object value) {
+        String text = value == null ? null : value.toString();
+        return text == null || text.isEmpty() || Project.DEFAULT_VERSION.equals(text) ? null : text;
+    }
+
     /** strixExe: the launcher with the jar task's output inside, its lib beside it. */
     protected StrixExe addExeTask(Project project, StrixExtension extension, Task jar) {
         return project.getTasks().create(EXE_TASK, StrixExe.class, task -> {
@@ -52,6 +70,7 @@ public class StrixPlugin implements Plugin<Project> {
                     new File(new File(project.getBuildDir(), OUTPUT_FOLDER), project.getName() + ".exe"));
             task.setSignCommand((Callable<Object>) extension::getSignCommand);
             task.setLib((Callable<FileCollection>) extension::getLib);
+            task.setProperties((Callable<Map<String, String>>) () -> projectValues(project));
         });
     }
 }

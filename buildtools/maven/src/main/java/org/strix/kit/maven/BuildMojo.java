@@ -2,10 +2,6 @@ package org.strix.kit.maven;
 
 import java.io.File;
 import java.io.IOException;
-import java.nio.ByteBuffer;
-import java.nio.charset.CharacterCodingException;
-import java.nio.charset.CodingErrorAction;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -151,21 +147,8 @@ public final class BuildMojo extends AbstractMojo {
      * which the kit refuses in its own words.
      */
     private String filteredText(Path iniPath) throws MojoExecutionException, MojoFailureException {
-        byte[] bytes;
-        try {
-            bytes = Files.readAllBytes(iniPath);
-        } catch (IOException e) {
-            // The kit says why it cannot read the file.
-            return null;
-        }
-        String text;
-        try {
-            text = StandardCharsets.UTF_8.newDecoder().onMalformedInput(CodingErrorAction.REPORT)
-                    .onUnmappableCharacter(CodingErrorAction.REPORT).decode(ByteBuffer.wrap(bytes)).toString();
-        } catch (CharacterCodingException e) {
-            return null;
-        }
-        if (!IniFilter.mentionsProperties(text) || IniFilter.hasBareCarriageReturn(text)) {
+        String text = IniFilter.textToFill(iniPath);
+        if (text == null) {
             return null;
         }
         IniFilter.Outcome outcome = IniFilter.filter(text, new ProjectProperties(project, session)::value);

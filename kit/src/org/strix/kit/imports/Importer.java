@@ -1,6 +1,7 @@
 package org.strix.kit.imports;
 
 import org.strix.kit.ExitCode;
+import org.strix.kit.BuildRequest;
 import org.strix.kit.KitFailure;
 import org.strix.kit.KitVersion;
 import java.io.IOException;
@@ -47,7 +48,7 @@ public final class Importer {
         String command = null;
         String iniName = request.output == null ? "NEW.ini" : request.output.toString();
         if (located.maven) {
-            command = PluginBlock.of(pomRelative(iniName, configFolder), output.configured);
+            command = PluginBlock.of(pomRelative(iniName, configFolder), output.configured, m);
             ini.header((output.configured == null ? "" : "outfile " + output.configured + ": ")
                     + "the strix-maven-plugin makes the launcher from this INI; strix-kit import printed"
                     + " its <plugin> block.");
@@ -163,7 +164,11 @@ public final class Importer {
         private PluginBlock() {
         }
 
-        static String of(String ini, String outfile) {
+        /** The dependencies go where the imported classpath looks for them. */
+        static String of(String ini, String outfile, Mapping m) {
+            String dependencies = m.dependenciesOff ? "        <copyDependencies>false</copyDependencies>\n"
+                    : m.dependencyFolder != null && !m.dependencyFolder.equals(BuildRequest.DEFAULT_LIB_FOLDER)
+                    ? "        <libFolder>" + xml(m.dependencyFolder) + "</libFolder>\n" : "";
             return "<plugin>\n"
                     + "  <groupId>org.strix</groupId>\n"
                     + "  <artifactId>strix-maven-plugin</artifactId>\n"
@@ -176,6 +181,7 @@ public final class Importer {
                     + "      <configuration>\n"
                     + "        <ini>" + xml(ini) + "</ini>\n"
                     + (outfile == null ? "" : "        <output>" + xml(outfile) + "</output>\n")
+                    + dependencies
                     + "      </configuration>\n"
                     + "    </execution>\n"
                     + "  </executions>\n"

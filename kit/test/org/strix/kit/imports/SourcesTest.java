@@ -190,23 +190,36 @@ class SourcesTest {
     }
 
     @Test
-    void aPluginBlockNamesTheIniFromThePomsFolderAndEscapesIt() throws Exception {
+    void aPluginBlockNamesTheIniFromThePomsFolderAndPutsTheDependenciesWhereTheClasspathLooks()
+            throws Exception {
         Workspace w = workspace();
-        Path pom = w.file("app/pom.xml", "<project><build><plugins><plugin>"
-                + "<artifactId>launch4j-maven-plugin</artifactId><configuration><jar>app.jar</jar>"
-                + "<outfile>target/R&amp;D.exe</outfile></configuration></plugin></plugins></build></project>\n");
-        // the INI, the lines the block holds for it and for the outfile
+        // the pom's classPath, the INI, the lines the block holds for them (null: the line it must not hold)
         Object[][] cases = {
-            {"app/strix/app.ini", "        <ini>strix/app.ini</ini>", "        <output>target/R&amp;D.exe</output>"},
-            {"elsewhere.ini", "        <ini>" + temp.resolve("elsewhere.ini") + "</ini>",
-                "        <output>target/R&amp;D.exe</output>"},
+            {"", "app/strix/app.ini", "        <ini>strix/app.ini</ini>", "<libFolder>"},
+            {"<classPath><mainClass>M</mainClass></classPath>", "elsewhere.ini",
+                "        <ini>" + temp.resolve("elsewhere.ini") + "</ini>", "        <libFolder>.</libFolder>"},
+            {"<classPath><mainClass>M</mainClass><jarLocation>lib/</jarLocation></classPath>", "app/a.ini",
+                "        <ini>a.ini</ini>", "<libFolder>"},
+            {"<classPath><mainClass>M</mainClass><jarLocation>%EXEDIR%\\deps</jarLocation></classPath>",
+                "app/b.ini", "        <ini>b.ini</ini>", "        <libFolder>deps</libFolder>"},
+            {"<classPath><mainClass>M</mainClass><addDependencies>false</addDependencies></classPath>",
+                "app/c.ini", "        <ini>c.ini</ini>", "        <copyDependencies>false</copyDependencies>"},
         };
         for (Object[] c : cases) {
-            Files.createDirectories(temp.resolve((String) c[0]).getParent());
-            Workspace.Imported imp = w.importTo(pom, (String) c[0]);
+            Path pom = w.file("app/pom.xml", "<project><build><plugins><plugin>"
+                    + "<artifactId>launch4j-maven-plugin</artifactId><configuration><jar>app.jar</jar>"
+                    + "<outfile>target/R&amp;D.exe</outfile>" + c[0] + "</configuration></plugin></plugins>"
+                    + "</build></project>\n");
+            Files.createDirectories(temp.resolve((String) c[1]).getParent());
+            Workspace.Imported imp = w.importTo(pom, (String) c[1]);
             assertEquals(0, imp.code, imp.warnings());
-            assertTrue(imp.err.contains(c[1]), imp.err.toString());
             assertTrue(imp.err.contains(c[2]), imp.err.toString());
+            assertTrue(imp.err.contains("        <output>target/R&amp;D.exe</output>"), imp.err.toString());
+            String folder = (String) c[3];
+            if (folder.startsWith(" "))
+                assertTrue(imp.err.contains(folder), c[0] + ": " + imp.err);
+            else
+                assertTrue(imp.err.stream().noneMatch(line -> line.contains(folder)), c[0] + ": " + imp.err);
         }
     }
 

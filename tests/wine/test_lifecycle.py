@@ -225,6 +225,23 @@ class SecondStartTests(LifecycleCase):
         self.assertEqual(names[:-1], [f"{stamp:016x}.start" for stamp in waiting[1:]])
         self.assertEqual((store / names[-1]).read_bytes().split(b"\0")[2], b"newest.txt")
 
+    def test_records_stamped_far_ahead_are_dropped_and_new_ones_keep_their_order(self):
+        # A stamp of newest + 1 once ran round to 0 after the planted last
+        # stamp, and each start then took the place of the one before.
+        app, java, env = self.kestrel("kestrel-ahead", script=["window Kestrel", "hang"])
+        store = self.store(self.first_start(app, java, env))
+        ahead = filetime_now() + 300 * 10**7
+        planted = [f"{stamp:016x}.start" for stamp in (ahead, 2**63 - 1, 2**63, 2**64 - 1)]
+        for name in planted:
+            (store / name).write_bytes(b"strix-second-start-1\0C:\\\0planted\0")
+        for name in ("one.txt", "two.txt"):
+            self.assertEndedQuietly(app.run(name, env=env))
+        names = sorted(p.name for p in store.glob("*.start"))
+        self.assertEqual([(store / n).read_bytes().split(b"\0")[2] for n in names],
+                         [b"one.txt", b"two.txt"])
+        now = filetime_now()
+        self.assertTrue(all(abs(int(n[:16], 16) - now) < 60 * 10**7 for n in names), names)
+
     def test_launchers_whose_paths_the_code_page_shows_alike_keep_their_own_stores(self):
         # In cp1252 both folders read as "???": only the UTF-16 path tells
         # the two applications apart.

@@ -27,7 +27,8 @@ final class IniDraft {
                 "javaDownloadUrl", "supportUrl", "showSplash", "splashTimeout",
                 "splashTimeoutError"));
         ORDER.put(SPLASH, List.of("bitmap", "icon"));
-        ORDER.put(MESSAGES, List.of("errorTitle", "noJvm", "jvmNotStarted", "internalError"));
+        ORDER.put(MESSAGES, List.of("errorTitle", "noJvm", "directoryJvmDamaged", "jvmNotStarted",
+                "internalError"));
         ORDER.put(VERSION, List.of("productName", "productVersion", "companyName",
                 "legalCopyright", "fileDescription", "trademarks", "language"));
     }

@@ -6,7 +6,10 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 
-/** What to build: the INI, the output and, optionally, a default jar, another base and a signing command. */
+/**
+ * What to build: the INI, the output and, optionally, a default jar, another base, a signing command and the
+ * files to copy into a folder beside the output (the project's dependencies).
+ */
 public final class BuildRequest {
     /**
      * Checks of a caller's own, run on the configuration the build read, after its own checks
@@ -24,6 +27,11 @@ public final class BuildRequest {
     Path base;
     List<String> signCommand;
     ConfigCheck check;
+    String libFolder = DEFAULT_LIB_FOLDER;
+    List<Path> lib = new ArrayList<>();
+
+    /** Where the build tools put the project's dependencies, beside the launcher. */
+    public static final String DEFAULT_LIB_FOLDER = "lib";
     /** The names as the command line spelt them, for the messages; null: the paths'. */
     public String iniName, outName, baseName;
 
@@ -64,6 +72,17 @@ public final class BuildRequest {
     /** Null: none. */
     public BuildRequest check(ConfigCheck check) {
         this.check = check;
+        return this;
+    }
+
+    /**
+     * Copies FILES into FOLDER (relative to the output's folder; made when missing) once the launcher is
+     * made, each replaced whole; the classpath's required entries for that folder are then filled. Files of
+     * one name, or anything but a file, are refused before anything is written.
+     */
+    public BuildRequest lib(String folder, List<Path> files) {
+        this.libFolder = folder == null || folder.isEmpty() ? DEFAULT_LIB_FOLDER : folder;
+        this.lib = files == null ? new ArrayList<>() : new ArrayList<>(files);
         return this;
     }
 }

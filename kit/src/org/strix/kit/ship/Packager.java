@@ -145,8 +145,16 @@ public final class Packager {
     private BuildRequest buildRequest(Path exe) {
         String iniDir = Builder.folderOf(iniName);
         BuildRequest build = new BuildRequest(request.ini).output(exe).base(request.base).defaultJar(request.defaultJar)
-                .signCommand(request.signCommand)
-                .check((config, problems) -> plan = Plan.settle(config, iniDir, iniName, request.defaultLib, problems));
+                .signCommand(request.signCommand);
+        build.check((config, problems) -> {
+            plan = Plan.settle(config, iniDir, iniName, request.defaultLib, problems);
+            // The jars go in by the build's own copying into lib, so its check of the
+            // classpath's folders sees the folder filled.
+            List<Path> jars = new ArrayList<>();
+            for (Inputs.Source s : plan.lib)
+                jars.add(s.path);
+            build.lib(Plan.LIB, jars);
+        });
         if (request.iniText != null)
             build.iniText(request.iniText);
         build.iniName = iniName;
@@ -156,11 +164,6 @@ public final class Packager {
     }
 
     private void copyInputs(Path app) throws IOException {
-        if (!plan.lib.isEmpty()) {
-            Path lib = Files.createDirectory(app.resolve(Plan.LIB));
-            for (Inputs.Source s : plan.lib)
-                copy(s.path, lib.resolve(s.name));
-        }
         for (Inputs.Source s : plan.files)
             copy(s.path, app.resolve(s.name));
         if (plan.runtime == null)

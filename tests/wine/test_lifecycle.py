@@ -19,6 +19,7 @@ from harness import PREFIX
 
 SECOND_STARTS = re.compile(r'-Dstrix\.secondStarts="([^"]+)"')
 RESTART_CODE = 42
+WM_CLOSE = 0x0010
 # Texts in several scripts, with the quoting a shell would give them.
 WORDS = ["Ελληνικά και 中文.txt", "C:\\Temp\\a b\\", "עברית", "العربية", "日本語", "", 'say "hi"']
 
@@ -412,6 +413,28 @@ class RestartTests(LifecycleCase):
         # The splash is up again for every new Java.
         seen = [text for _, text in java.marks() if text.endswith(SPLASH_CLASS)]
         self.assertEqual(seen, ["seen " + SPLASH_CLASS] * 3)
+
+    def test_a_closed_splash_is_hidden_and_the_launcher_stays_for_restarts(self):
+        # Each run sleeps first, so the close comes while the first one runs.
+        app, java, env = self.restarting(
+            ["sleep 3000", ("look_for_window", SPLASH_CLASS), ("restart_below", 1), "sleep 3000",
+             ("exit", 7)], items={ITEMS.SHOW_SPLASH: "1"})
+        running = app.start(env=env, timeout=40)
+        self.addCleanup(lambda: running.running() and running.wait())
+        self.assertTrue(wait_until(lambda: [w for w in harness.windows(
+            pid=running.pid, cls=SPLASH_CLASS) if w["visible"]], 10), "no splash")
+        (splash,) = harness.windows(pid=running.pid, cls=SPLASH_CLASS)
+        harness.post(splash["hwnd"], WM_CLOSE)
+        self.assertTrue(wait_until(lambda: not [w for w in harness.windows(
+            pid=running.pid, cls=SPLASH_CLASS) if w["visible"]], 5), "the splash stayed")
+        result = running.wait()
+        # Java's own end, after the restart it asked for.
+        self.assertEqual(result.exit_code, 7)
+        self.assertEqual(result.dialogs, [])
+        self.assertEqual(len(java.app_runs()), 2)
+        # Out of sight once closed, and up again for the new Java.
+        seen = [text for _, text in java.marks() if text.endswith(SPLASH_CLASS)]
+        self.assertEqual(seen, ["unseen " + SPLASH_CLASS, "seen " + SPLASH_CLASS])
 
     def test_the_console_build_restarts_with_the_same_standard_handles(self):
         app = self.app({ITEMS.RESTART_EXIT_CODE: str(RESTART_CODE), ITEMS.REDIRECT_STDERR: "0",

@@ -1,6 +1,7 @@
 package org.strix.kit;
 
 import org.strix.kit.config.ConfigReader;
+import org.strix.kit.config.Ini;
 import org.strix.kit.config.Problem;
 import org.strix.kit.io.FileIo;
 import org.strix.kit.io.Refusal;
@@ -44,7 +45,7 @@ public final class Kit {
             iniBytes = Builder.utf8(request.iniText);
         } else {
             try {
-                iniBytes = FileIo.readAll(request.ini);
+                iniBytes = FileIo.readAtMost(request.ini, Ini.MAX_BYTES);
             } catch (Refusal r) {
                 throw new KitFailure(iniName + ": cannot read: " + r.why(), ExitCode.WRONG);
             }

@@ -2,10 +2,6 @@ package org.strix.kit.maven;
 
 import java.io.File;
 import java.io.IOException;
-import java.nio.ByteBuffer;
-import java.nio.charset.CharacterCodingException;
-import java.nio.charset.CodingErrorAction;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
@@ -119,25 +115,12 @@ public final class BuildMojo extends AbstractMojo {
 
     /**
      * The INI with the project's properties filled in, or null when the kit
-     * is to read the file itself: it names no property, or it is not UTF-8,
-     * which the kit refuses in its own words.
+     * is to read the file itself (see IniFilter.textToFilter): it names no
+     * property, or the kit refuses it in its own words.
      */
-    private String filteredText(Path iniPath) throws MojoExecutionException, MojoFailureException {
-        byte[] bytes;
-        try {
-            bytes = Files.readAllBytes(iniPath);
-        } catch (IOException e) {
-            // The kit says why it cannot read the file.
-            return null;
-        }
-        String text;
-        try {
-            text = StandardCharsets.UTF_8.newDecoder().onMalformedInput(CodingErrorAction.REPORT)
-                    .onUnmappableCharacter(CodingErrorAction.REPORT).decode(ByteBuffer.wrap(bytes)).toString();
-        } catch (CharacterCodingException e) {
-            return null;
-        }
-        if (!IniFilter.mentionsProperties(text) || IniFilter.hasBareCarriageReturn(text)) {
+    private String filteredText(Path iniPath) throws MojoFailureException {
+        String text = IniFilter.textToFilter(iniPath);
+        if (text == null) {
             return null;
         }
         IniFilter.Outcome outcome = IniFilter.filter(text, new ProjectProperties(project, session)::value);

@@ -4,7 +4,10 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 
-/** What to build: the INI, the output and, optionally, a default jar, another base and a signing command. */
+/**
+ * What to build: the INI, the output and, optionally, a default jar, another base, a signing command and the
+ * files to copy into a folder beside the output (the project's dependencies).
+ */
 public final class BuildRequest {
     final Path ini;
     String iniText;
@@ -12,6 +15,11 @@ public final class BuildRequest {
     Path defaultJar;
     Path base;
     List<String> signCommand;
+    String libFolder = DEFAULT_LIB_FOLDER;
+    List<Path> lib = new ArrayList<>();
+
+    /** Where the build tools put the project's dependencies, beside the launcher. */
+    public static final String DEFAULT_LIB_FOLDER = "lib";
     /** The names as the command line spelt them, for the messages; null: the paths'. */
     public String iniName, outName, baseName;
 
@@ -46,6 +54,17 @@ public final class BuildRequest {
     /** Null: no signing; the arguments hold {in} and {out}, run as `strix-kit sign` runs them. */
     public BuildRequest signCommand(List<String> args) {
         this.signCommand = args == null ? null : new ArrayList<>(args);
+        return this;
+    }
+
+    /**
+     * Copies FILES into FOLDER (relative to the output's folder; made when missing) once the launcher is
+     * made, each replaced whole; the classpath's required entries for that folder are then filled. Files of
+     * one name, or anything but a file, are refused before anything is written.
+     */
+    public BuildRequest lib(String folder, List<Path> files) {
+        this.libFolder = folder == null || folder.isEmpty() ? DEFAULT_LIB_FOLDER : folder;
+        this.lib = files == null ? new ArrayList<>() : new ArrayList<>(files);
         return this;
     }
 }

@@ -86,6 +86,7 @@ final class Cli {
             }
             BuildResult result = Kit.build(request);
             Usage.print(err, result.warnings());
+            err.print("wrote " + output + "\n");
             return ExitCode.DONE;
         } catch (KitFailure f) {
             Usage.print(err, f.lines());

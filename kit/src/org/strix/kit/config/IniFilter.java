@@ -62,7 +62,7 @@ public final class IniFilter {
      * read further), it is not UTF-8, its lines end in a bare carriage return, or it names no
      * property at all.
      */
-    public static String textToFilter(Path ini) {
+    public static String textToFill(Path ini) {
         byte[] bytes;
         try {
             bytes = FileIo.readAtMost(ini, Ini.MAX_BYTES);

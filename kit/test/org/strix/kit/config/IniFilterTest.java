@@ -121,10 +121,10 @@ class IniFilterTest {
         };
         for (String[] c : cases) {
             Files.writeString(ini, c[0]);
-            assertEquals(c[1] == null ? null : c[0], IniFilter.textToFilter(ini), c[0].substring(0, 20));
+            assertEquals(c[1] == null ? null : c[0], IniFilter.textToFill(ini), c[0].substring(0, 20));
         }
         Files.write(ini, new byte[] {'a', '=', '$', '{', (byte) 0xE9, '}'});
-        assertEquals(null, IniFilter.textToFilter(ini));
-        assertEquals(null, IniFilter.textToFilter(dir.resolve("none.ini")));
+        assertEquals(null, IniFilter.textToFill(ini));
+        assertEquals(null, IniFilter.textToFill(dir.resolve("none.ini")));
     }
 }

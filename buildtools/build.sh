@@ -75,7 +75,7 @@ install strix-kit-gradle "$out/strix-kit-gradle.jar"
 
 # Offline: nothing but Debian's repository (the settings' mirror) and the
 # local repository is read; -o alone would refuse the file: mirror too.
-mvn -B -q -o -Daether.offline.protocols=file -s "$here/maven/settings.xml" \
+mvn -B -q -Dstyle.color=never -o -Daether.offline.protocols=file -s "$here/maven/settings.xml" \
     -Dmaven.repo.local="$m2" -f "$here/maven/pom.xml" install
 
 # publish ARTIFACT SOURCE-FOLDERS CLASSPATH: ARTIFACT's sources jar and javadoc

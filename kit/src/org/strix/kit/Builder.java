@@ -29,8 +29,6 @@ import java.util.List;
 
 /** Makes a launcher from an INI and a base: the configuration checked, the image rebuilt, the jar appended. */
 public final class Builder {
-    private static final int MAX_INI_BYTES = 16 << 20;
-
     private Builder() {
     }
 
@@ -69,8 +67,12 @@ public final class Builder {
         return slash < 0 ? path : path.substring(slash + 1);
     }
 
-    /** The INI's text: UTF-8 checked, so that every later step reads characters. */
+    /** The INI's text: its size and UTF-8 checked, so that every later step reads characters. */
     static String iniText(byte[] bytes, List<Problem> problems) {
+        if (bytes.length > Ini.MAX_BYTES) {
+            problems.add(Ini.tooLarge());
+            return null;
+        }
         int[] line = {0};
         String encoding = Ini.foreignEncoding(bytes, line);
         if ("UTF-16".equals(encoding)) {

@@ -206,8 +206,8 @@ public final class Builder {
      * Everything up to writing: the configuration read and checked against the base, the image
      * rebuilt. BadConfig for the INI's problems, Refusal for the base's.
      */
-    static Made make(String text, String iniDir, Base base, String outputName, String defaultJar)
-            throws BadConfig, Refusal {
+    static Made make(String text, String iniDir, Base base, String outputName, String defaultJar,
+            BuildRequest.ConfigCheck check) throws BadConfig, Refusal {
         List<Problem> problems = new ArrayList<>();
         List<Ini.Section> doc = Ini.parse(text, problems);
         Made made = new Made();
@@ -283,6 +283,8 @@ public final class Builder {
                     + (config.console == 1 ? "GUI" : "console") + " launcher"));
         if (pe.isConsole())
             refuseSplashTimeouts(config, problems);
+        if (check != null)
+            check.check(config, problems);
         if (!problems.isEmpty()) {
             made.close();
             throw new BadConfig(problems);

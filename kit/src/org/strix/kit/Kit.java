@@ -94,7 +94,7 @@ public final class Kit {
             Builder.Made made;
             try {
                 made = Builder.make(iniText, Builder.folderOf(iniName), opened, Builder.fileNameOf(outName),
-                        request.defaultJar == null ? null : request.defaultJar.toString());
+                        request.defaultJar == null ? null : request.defaultJar.toString(), request.check);
             } catch (Builder.BadConfig bad) {
                 throw new KitFailure(Builder.problemLines(iniName, bad.problems, ""), ExitCode.WRONG);
             } catch (Refusal r) {

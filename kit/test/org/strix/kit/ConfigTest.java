@@ -198,7 +198,7 @@ class ConfigTest extends KitFixture {
         String file = path("app.ini");
         assertEquals(file + ":2: unknown key 'bogus' in [launcher]\n" + file
                 + ":3: showSplash = x: expected a flag (an integer such as 0 or 1)\n" + file
-                + ":4: unknown section [extra] (launcher, splash, messages, version, manifest)\n" + file
+                + ":4: unknown section [extra] (launcher, splash, messages, version, manifest, package)\n" + file
                 + ":1: [launcher] names no mainClass: Java would start with no class\n" + file
                 + ":1: hint: name the class whose main runs (mainClass = org.example.Main), or "
                 + "write mainClass = with nothing after it to build a launcher that names none "

@@ -90,7 +90,7 @@ public final class Signer {
 
     /** The checksum field's offset, or -1 where the headers do not reach it. */
     private static long checksumOffset(byte[] head) {
-        if (head.length < 64 || head[0] != 'M' || head[1] != 'Z')
+        if (head.length < 64 || !Pe.startsWithMz(head))
             return -1;
         long pe = Le.get32(head, Pe.DOS_PE_OFFSET);
         long offset = pe + Pe.PE_SIGNATURE_SIZE + Pe.COFF_HEADER_SIZE + Pe.OPT_CHECKSUM;

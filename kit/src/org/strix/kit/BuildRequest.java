@@ -1,5 +1,7 @@
 package org.strix.kit;
 
+import org.strix.kit.config.Config;
+import org.strix.kit.config.Problem;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -9,12 +11,22 @@ import java.util.List;
  * files to copy into a folder beside the output (the project's dependencies).
  */
 public final class BuildRequest {
+    /**
+     * Checks of a caller's own, run on the configuration the build read, after its own checks
+     * and before anything is written: it may add problems, which refuse the build with the
+     * build's, and settle items (as packaging adds the app folder's lib and jre).
+     */
+    public interface ConfigCheck {
+        void check(Config config, List<Problem> problems);
+    }
+
     final Path ini;
     String iniText;
     Path output;
     Path defaultJar;
     Path base;
     List<String> signCommand;
+    ConfigCheck check;
     String libFolder = DEFAULT_LIB_FOLDER;
     List<Path> lib = new ArrayList<>();
 
@@ -54,6 +66,12 @@ public final class BuildRequest {
     /** Null: no signing; the arguments hold {in} and {out}, run as `strix-kit sign` runs them. */
     public BuildRequest signCommand(List<String> args) {
         this.signCommand = args == null ? null : new ArrayList<>(args);
+        return this;
+    }
+
+    /** Null: none. */
+    public BuildRequest check(ConfigCheck check) {
+        this.check = check;
         return this;
     }
 

@@ -47,7 +47,7 @@ public final class Kit {
             iniBytes = Builder.utf8(request.iniText);
         } else {
             try {
-                iniBytes = FileIo.readAll(request.ini);
+                iniBytes = FileIo.readAtMost(request.ini, Ini.MAX_BYTES);
             } catch (Refusal r) {
                 throw new KitFailure(iniName + ": cannot read: " + r.why(), ExitCode.WRONG);
             }
@@ -94,7 +94,7 @@ public final class Kit {
             Builder.Made made;
             try {
                 made = Builder.make(iniText, Builder.folderOf(iniName), opened, Builder.fileNameOf(outName),
-                        request.defaultJar == null ? null : request.defaultJar.toString());
+                        request.defaultJar == null ? null : request.defaultJar.toString(), request.check);
             } catch (Builder.BadConfig bad) {
                 throw new KitFailure(Builder.problemLines(iniName, bad.problems, ""), ExitCode.WRONG);
             } catch (Refusal r) {
@@ -145,7 +145,7 @@ public final class Kit {
         List<Problem> problems = new ArrayList<>();
         if (text == null) {
             try {
-                text = Builder.iniText(FileIo.readAll(request.ini), problems);
+                text = Builder.iniText(FileIo.readAtMost(request.ini, Ini.MAX_BYTES), problems);
             } catch (Refusal r) {
                 text = null;
             }

@@ -34,6 +34,7 @@ final class Cli {
         COMMANDS.put("show", Cli::show);
         COMMANDS.put("sign", Cli::sign);
         COMMANDS.put("import", ImportCommand::run);
+        COMMANDS.put("package", PackageCommand::run);
     }
 
     private Cli() {

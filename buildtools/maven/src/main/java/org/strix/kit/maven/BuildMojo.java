@@ -143,8 +143,8 @@ public final class BuildMojo extends AbstractMojo {
 
     /**
      * The INI with the project's properties filled in, or null when the kit
-     * is to read the file itself: it names no property, or it is not UTF-8,
-     * which the kit refuses in its own words.
+     * is to read the file itself (see IniFilter.textToFill): it names no
+     * property, or the kit refuses it in its own words.
      */
     private String filteredText(Path iniPath) throws MojoExecutionException, MojoFailureException {
         String text = IniFilter.textToFill(iniPath);

@@ -75,7 +75,8 @@ def fresh(folder):
 def case(tool, parent, name):
     """A copy of examples/TOOL as PARENT/NAME, so that the tree stays clean."""
     folder = parent / name
-    shutil.copytree(ROOT / "examples" / tool, folder)
+    # Without what a build of the example in place left.
+    shutil.copytree(ROOT / "examples" / tool, folder, ignore=shutil.ignore_patterns("target", "build", ".gradle"))
     return folder
 
 

@@ -149,7 +149,7 @@ public final class Packager {
         BuildRequest build = new BuildRequest(request.ini).output(exe).base(request.base).defaultJar(request.defaultJar)
                 .signCommand(request.signCommand);
         build.check((config, problems) -> {
-            plan = Plan.settle(config, iniDir, iniName, request.defaultLib, problems);
+            plan = Plan.settle(config, iniDir, iniName, request.defaultLib, request.outDir, problems);
             // The jars go in by the build's own copying into lib, so its check of the
             // classpath's folders sees the folder filled.
             List<Path> jars = new ArrayList<>();

@@ -104,6 +104,8 @@ class PackageRefusalsTest extends PackageFixture {
                         "app.ini:16: runtime = rt: lib/gone is a link that leads nowhere"),
                 new Case("names by case", () -> writeText(path("rt/lib/MODULES"), "x"),
                         "app.ini:16: runtime = rt: lib/MODULES and lib/modules differ only in case"),
+                new Case("OUTDIR inside the runtime", () -> ini(edit(readText(), "runtime", "runtime = out/..")),
+                        "app.ini:16: runtime = out/.. holds the output folder"),
                 new Case("app folder of someone else's", () -> Files.createDirectories(dir.resolve("out/" + APP)),
                         "out/Harbor Ledger: an app folder that no Harbor Ledger-*.wxs of strix-kit package records"),
                 new Case("a WiX source of someone else's", () -> {

@@ -7,6 +7,7 @@ import org.strix.kit.ExitCode;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
 import org.strix.kit.config.ConfigReader;
+import org.strix.kit.config.Ini;
 import org.strix.kit.io.FileIo;
 import org.strix.kit.io.Refusal;
 import org.strix.kit.io.Utf;
@@ -74,7 +75,8 @@ public final class Packager {
         String text = request.iniText;
         if (text == null) {
             try {
-                text = Utf.decode(FileIo.readAll(request.ini));
+                // No more than the kit's INI reader takes: the build then refuses a larger one.
+                text = Utf.decode(FileIo.readAtMost(request.ini, Ini.MAX_BYTES));
             } catch (Refusal r) {
                 return PLACEHOLDER;
             }

@@ -13,7 +13,7 @@ WINE_JOBS  := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 CMAKE_BUILD = if echo "$$MAKEFLAGS" | grep -q -- --jobserver; then set -- cmake --build $(1); \
               else set -- cmake --build $(1) --parallel $(JOBS); fi; echo "$$*"; "$$@"
 
-.PHONY: all deps win tools java install-maven windows-kit host check host-check java-check buildtools-check \
+.PHONY: all deps win tools java install-maven windows-kit host check host-check java-check kit-packages-check buildtools-check \
         fuzz-smoke fuzz wine-check format-check docs docs-check demo bench clean
 
 all: win java windows-kit
@@ -66,11 +66,16 @@ windows-kit: java
 
 # With the Java library's tests, the JDK reads a launcher holding a jar, signed
 # and unsigned; dist/strix-kit finds Java and passes everything through.
-java-check: java
+java-check: java kit-packages-check
 	java/build.sh test
 	kit/build.sh test
 	tests/kit/single_file_java.sh
 	tests/kit/strix_kit_script.sh dist/strix-kit
+
+# The kit's packages stay on their floors and no files loop (tools/kit_packages.py).
+kit-packages-check:
+	python3 tests/tools/test_kit_packages.py
+	python3 tools/kit_packages.py
 
 # Maven, Ant and Gradle build the consumer projects of examples/, offline.
 buildtools-check: java

@@ -11,13 +11,14 @@ for base in launcher.exe launcher-console.exe; do
     [ -f "$root/dist/$base" ] || { echo "dist/$base is missing: make win first" >&2; exit 1; }
 done
 rm -rf "$classes" "$out/kit-test-classes"
+rm -rf "$out/gen"
 mkdir -p "$classes/org/strix/kit/bases" "$out/gen"
 python3 "$root/tools/config_table.py" --java "$out/gen"
 javac --release 11 -Xlint:all -Werror -encoding UTF-8 -d "$classes" \
     $(find "$root/kit/src" "$out/gen" -name '*.java')
 cp "$root/dist/launcher.exe" "$root/dist/launcher-console.exe" "$classes/org/strix/kit/bases/"
 version=$(cat "$root/VERSION")
-printf 'Main-Class: org.strix.kit.Main\nImplementation-Title: strix-kit\nImplementation-Version: %s\n' \
+printf 'Main-Class: org.strix.kit.cli.Main\nImplementation-Title: strix-kit\nImplementation-Version: %s\n' \
     "$version" > "$out/kit-manifest.txt"
 jar --create --file "$out/strix-kit.jar" --manifest "$out/kit-manifest.txt" -C "$classes" .
 cp "$out/strix-kit.jar" "$root/dist/strix-kit.jar"
@@ -33,7 +34,20 @@ fi
 mkdir -p "$out/kit-test-classes"
 javac -Xlint:all -Werror -encoding UTF-8 -d "$out/kit-test-classes" -cp "$classes:$junit" \
     $(find "$root/kit/test" -name '*.java')
+# The tests' folders (JUnit's temporary ones) lie where real projects do: outside the checkout,
+# deep, with blanks, a name longer than a comment line and a character that Windows-1252 lacks,
+# in a path of over 200 characters.
+deep=$(mktemp -d "${TMPDIR:-/tmp}/strix-kit-tests.XXXXXX")
+top=$deep
+trap 'rm -rf "$top"' EXIT
+for part in harbor-ledger-release-builds-for-windows-with-the-installer-and-its-runtime \
+        "Harbor Ledger ∞ release builds" "Client projects of Dana's team" \
+        "a folder of a real project, as deep as many" "with blanks and ∞ in its name" \
+        "and one more level of folders"; do
+    deep=$deep/$part
+done
+mkdir -p "$deep"
 selectors=("$@")
 [ ${#selectors[@]} -gt 0 ] || selectors=(--select-package org.strix.kit)
-STRIX_ROOT=$root STRIX_TEST_CLASSPATH="$classes:$out/kit-test-classes" java -jar "$junit" --disable-banner --details=tree --fail-if-no-tests \
+STRIX_ROOT=$root STRIX_TEST_CLASSPATH="$classes:$out/kit-test-classes" java "-Djava.io.tmpdir=$deep" -jar "$junit" --disable-banner --details=tree --fail-if-no-tests \
     --class-path "$classes:$out/kit-test-classes" "${selectors[@]}"

@@ -5,7 +5,7 @@ and messages, and writes what the builds take from it:
   config_table.py OUT_DIR      config_ids.h        ids for the resource script and the code
                                config_table.h      the rows, for the launcher and the tests
                                default_messages.rc the messages' default texts
-  config_table.py --java DIR   DIR/org/strix/kit/ConfigTable.java, the same rows and
+  config_table.py --java DIR   DIR/org/strix/kit/config/ConfigTable.java, the same rows and
                                the resource names of resource_ids.h for the kit
   config_table.py --reference FILE        the users' reference of items and messages
                                           (docs/user/items.md)
@@ -210,7 +210,7 @@ def java_source(items, messages, names):
     description = lambda r: getattr(r, "description", "") or ""
     out = ["// Made by tools/config_table.py from launcher/base/config_items.txt and\n",
            "// launcher/resources/resource_ids.h.\n",
-           "package org.strix.kit;\n\n",
+           "package org.strix.kit.config;\n\n",
            "import java.util.List;\n\n",
            "public final class ConfigTable {\n",
            "    private ConfigTable() {\n    }\n\n",
@@ -259,7 +259,7 @@ def java_source(items, messages, names):
 
 
 def write_java(out_dir, items, messages):
-    target = os.path.join(out_dir, "org", "strix", "kit", "ConfigTable.java")
+    target = os.path.join(out_dir, "org", "strix", "kit", "config", "ConfigTable.java")
     os.makedirs(os.path.dirname(target), exist_ok=True)
     _write_if_changed(target, java_source(items, messages, _resource_names()))
 

@@ -64,12 +64,6 @@ uint16_t zipCommentLength(const unsigned char *record)
     return (uint16_t)peRead16(record + ZIP_COMMENT_LENGTH_OFFSET);
 }
 
-void setZipCommentLength(unsigned char *record, uint16_t length)
-{
-    record[ZIP_COMMENT_LENGTH_OFFSET] = (unsigned char)length;
-    record[ZIP_COMMENT_LENGTH_OFFSET + 1] = (unsigned char)(length >> 8);
-}
-
 bool findZipEndRecord(const unsigned char *tail, size_t length, size_t floor, size_t dataEnd,
                       size_t *recordAt)
 {

@@ -41,4 +41,3 @@ bool findZipEndRecord(const unsigned char *tail, size_t length, size_t floor, si
                       size_t *recordAt);
 
 uint16_t zipCommentLength(const unsigned char *record);
-void setZipCommentLength(unsigned char *record, uint16_t length);

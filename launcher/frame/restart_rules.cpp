@@ -1,9 +1,11 @@
 // The restart loop guard; see restart_rules.h.
 #include "frame/restart_rules.h"
 
+#include "base/config_text.h"
+
 // The highest exit code a restart may ask for: one a batch file's
 // ERRORLEVEL and every shell report alike.
-static const long HIGHEST_RESTART_CODE = 255;
+static const int HIGHEST_RESTART_CODE = 255;
 
 void restartGuardInit(RestartGuard *guard)
 {
@@ -23,7 +25,10 @@ bool restartAllowed(RestartGuard *guard, uint64_t nowMs)
     return true;
 }
 
-unsigned restartExitCodeOf(long itemValue)
+unsigned restartExitCodeOf(const char *itemText)
 {
-    return itemValue >= 1 && itemValue <= HIGHEST_RESTART_CODE ? (unsigned)itemValue : 0;
+    int value = 0;
+    if (!parsePlainNumber(itemText, &value))
+        return 0;
+    return value >= 1 && value <= HIGHEST_RESTART_CODE ? (unsigned)value : 0;
 }

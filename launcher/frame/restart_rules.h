@@ -22,6 +22,8 @@ void restartGuardInit(RestartGuard *guard);
 // limit; false when it would be one more than the limit within the window.
 bool restartAllowed(RestartGuard *guard, uint64_t nowMs);
 
-// The exit code item 159 names: 1 to 255, or 0 for none (absent, or out
-// of range, which the kit refuses).
-unsigned restartExitCodeOf(long itemValue);
+// The exit code item 159's text names: a plain decimal number (an
+// optional sign and digits only, as splashTimeout is read) from 1 to 255,
+// or 0 for none (absent, no plain number, or out of range, which the kit
+// refuses).
+unsigned restartExitCodeOf(const char *itemText);

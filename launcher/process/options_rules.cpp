@@ -105,12 +105,20 @@ static OptionsFileResult checkFile(const char *text, size_t length)
 }
 
 // The options that choose the program: a name alone, or followed by = or
-// by a blank (a value written on the same line).
-static const char *const runChoosingNames[] = {"-jar",         "-cp", "-classpath",
-                                               "--class-path", "-m",  "--module"};
-// And those that are a prefix: the VM's own splash, and the properties
-// through which the launcher and its library talk.
-static const char *const runChoosingPrefixes[] = {"-splash:", "-Dstrix."};
+// by a blank (a value written on the same line). Those that print and end
+// the VM choose it too: the application would never run.
+// clang-format off
+static const char *const runChoosingNames[] = {
+    "-jar", "-cp", "-classpath", "--class-path", "-m", "--module",
+    "-version", "--version", "--dry-run", "-?", "-h", "-help", "--help", "-X", "--help-extra",
+    "-d", "--describe-module", "--list-modules", "--validate-modules",
+};
+// clang-format on
+// And those that are a prefix: the VM's own splash, the properties through
+// which the launcher and its library talk, and the VM's own files of
+// options, which could bring in any of the others.
+static const char *const runChoosingPrefixes[] = {"-splash:", "-Dstrix.",
+                                                  "-XX:VMOptionsFile=", "-XX:Flags="};
 
 bool optionChoosesRun(const char *option, size_t n)
 {

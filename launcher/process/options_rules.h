@@ -37,7 +37,9 @@ bool startsWithByteOrderMark(const char *text, size_t length);
 
 // True when option (length n, once replaced) would choose what the VM runs
 // instead of the launcher's main class and classpath (-jar, -cp, -classpath,
-// --class-path, -m, --module, -splash:), or set one of the launcher's own
+// --class-path, -m, --module, -splash:), end the VM before it runs it
+// (-version, --dry-run, -help and their like), bring in a file of further
+// options (-XX:VMOptionsFile=, -XX:Flags=), or set one of the launcher's own
 // properties (-Dstrix.).
 bool optionChoosesRun(const char *option, size_t n);
 

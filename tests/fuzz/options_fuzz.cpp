@@ -59,13 +59,19 @@ std::string expand(const std::string &line)
 
 bool choosesRun(const std::string &option)
 {
-    for (const char *name : {"-jar", "-cp", "-classpath", "--class-path", "-m", "--module"}) {
+    for (const char *name :
+         {"-jar", "-cp", "-classpath", "--class-path", "-m", "--module", "-version", "--version",
+          "--dry-run", "-?", "-h", "-help", "--help", "-X", "--help-extra", "-d",
+          "--describe-module", "--list-modules", "--validate-modules"}) {
         const std::string n = name;
         if (option == n || option.rfind(n + "=", 0) == 0 || option.rfind(n + " ", 0) == 0 ||
             option.rfind(n + "\t", 0) == 0)
             return true;
     }
-    return option.rfind("-splash:", 0) == 0 || option.rfind("-Dstrix.", 0) == 0;
+    for (const char *prefix : {"-splash:", "-Dstrix.", "-XX:VMOptionsFile=", "-XX:Flags="})
+        if (option.rfind(prefix, 0) == 0)
+            return true;
+    return false;
 }
 
 Expected readDirectly(const std::string &file)

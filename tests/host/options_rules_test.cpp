@@ -123,6 +123,7 @@ TEST(AppendOptionsFile, RefusedFilesAppendNothing)
         {"a mark on a later line", "-Dx=1\n\xEF\xBB\xBF-Dy\n", OPTIONS_NOT_TEXT},
         {"a second mark", "\xEF\xBB\xBF\xEF\xBB\xBF-Xmx1g\n", OPTIONS_NOT_TEXT},
         {"a mark inside a comment", "# \xEF\xBB\xBF\n", OPTIONS_NOT_TEXT},
+        {"a mark in the last three bytes", "-Dx=1\n\xEF\xBB\xBF", OPTIONS_NOT_TEXT},
         {"a lone CR ends the line", "-Dx=a\rb\n", OPTIONS_NOT_AN_OPTION},
         {"no dash", "Xmx2g\n", OPTIONS_NOT_AN_OPTION},
         {"no dash after a good line", "-Xmx1g\nXmx2g\n", OPTIONS_NOT_AN_OPTION},
@@ -162,6 +163,24 @@ TEST(OptionChoosesRun, TheOptionsThatPickTheProgram)
         "-splash:evil.png",
         "-Dstrix.commFile=x",
         "-Dstrix.",
+        // Another file of options, read by the VM itself, could bring in any
+        // of the above.
+        "-XX:VMOptionsFile=more.txt",
+        "-XX:Flags=.hotspotrc",
+        // These end the VM before the application runs.
+        "-version",
+        "--version",
+        "--dry-run",
+        "-?",
+        "-h",
+        "-help",
+        "--help",
+        "-X",
+        "--help-extra",
+        "--list-modules",
+        "--validate-modules",
+        "-d app",
+        "--describe-module=app",
     };
     for (const char *option : chosen) {
         SCOPED_TRACE(option);
@@ -170,9 +189,36 @@ TEST(OptionChoosesRun, TheOptionsThatPickTheProgram)
         EXPECT_EQ(got.result, OPTIONS_CHOOSES_RUN);
     }
     const char *const others[] = {
-        "-jarx",   "-cpu",          "-classpath2",     "--class-paths",
-        "-mx64m",  "--module-path", "--module-path=m", "-splash",
-        "-Dstrix", "-DSTRIX.x=1",   "-Dstrixy.a=1",    "-Dx=-jar",
+        "-jarx",
+        "-cpu",
+        "-classpath2",
+        "--class-paths",
+        "-mx64m",
+        "--module-path",
+        "--module-path=m",
+        "-splash",
+        "-Dstrix",
+        "-DSTRIX.x=1",
+        "-Dstrixy.a=1",
+        "-Dx=-jar",
+        // What instruments or opens the application still runs it.
+        "-javaagent:agent.jar",
+        "-agentlib:jdwp=transport=dt_socket",
+        "-agentpath:a.dll",
+        "--add-opens=java.base/java.lang=ALL-UNNAMED",
+        "--add-opens",
+        "--add-exports=a/b=c",
+        // Close relatives that run the application as well.
+        "-showversion",
+        "--show-version",
+        "-Xmx64m",
+        "-Xshare:auto",
+        "-d32",
+        "-XX:+UseG1GC",
+        "-XX:+PrintFlagsFinal",
+        "-versionx",
+        "-helpful",
+        "-Dx=-version",
     };
     for (const char *option : others) {
         SCOPED_TRACE(option);

@@ -44,13 +44,23 @@ TEST(RestartGuard, MoreThanFiveWithinAMinuteStop)
     }
 }
 
+// The item's text by the plain-number rule of splashTimeout: anything but
+// optional sign and digits asks for no restart, rather than for a code
+// read from its first digits.
 TEST(RestartGuard, ExitCodesFromOneTo255)
 {
-    const long values[] = {0, 1, 42, 255, 256, -1, 100000};
-    const unsigned codes[] = {0, 1, 42, 255, 0, 0, 0};
-    for (size_t i = 0; i < sizeof values / sizeof *values; i++) {
-        SCOPED_TRACE(values[i]);
-        EXPECT_EQ(restartExitCodeOf(values[i]), codes[i]);
+    const struct {
+        const char *text;
+        unsigned code;
+    } rows[] = {
+        {"", 0},      {"0", 0},   {"1", 1},           {"42", 42},         {"255", 255},
+        {"256", 0},   {"-1", 0},  {"100000", 0},      {"+42", 42},        {"042", 42},
+        {"4.2e1", 0}, {"4e1", 0}, {"42 ", 0},         {" 42", 0},         {"42x", 0},
+        {"0x2A", 0},  {"1.0", 0}, {"99999999999", 0}, {"-4294967254", 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(restartExitCodeOf(row.text), row.code);
     }
 }
 

@@ -186,6 +186,9 @@ TEST(SplashScale, TheManifestsDeclarationAsWindowsReadsIt)
         {"<dpiAware>true</dpiAware><dpiAwareness>unaware</dpiAwareness>", SPLASH_DPI_UNDECLARED},
         {"<dpiAware>true</dpiAware><dpiAwareness>sideways</dpiAwareness>", SPLASH_DPI_UNDECLARED},
         {"<dpiAwareness>sideways, System ,permonitor</dpiAwareness>", SPLASH_DPI_SYSTEM},
+        // A known entry ends the list, unaware too: what follows it is never read.
+        {"<dpiAwareness>unaware, permonitorv2</dpiAwareness>", SPLASH_DPI_UNDECLARED},
+        {"<dpiAwareness>sideways, Unaware ,system</dpiAwareness>", SPLASH_DPI_UNDECLARED},
         {"<dpiAwareness>PerMonitor</dpiAwareness>", SPLASH_DPI_PER_MONITOR},
         {"<ws:dpiAwareness>permonitorv2</ws:dpiAwareness>", SPLASH_DPI_PER_MONITOR},
         // Other elements, and cut ones, declare nothing.

@@ -11,7 +11,7 @@ import harness
 from cases import NO_JVM, LauncherCase
 
 KIT_EXE = harness.dist_dir() / "windows" / "strix-kit.exe"
-MAIN_CLASS = "org.strix.kit.Main"
+MAIN_CLASS = "org.strix.kit.cli.Main"
 OPENJDK_17 = b'openjdk version "17.0.3" 2022-04-19\nOpenJDK Runtime Environment (build 17.0.3+7)\n'
 JAVA_8 = b'java version "1.8.0_292"\nJava(TM) SE Runtime Environment (build 1.8.0_292-b10)\n'
 # Paths as a user gives them: with a blank, and in scripts the ANSI code page lacks.

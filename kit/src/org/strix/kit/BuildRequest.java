@@ -13,7 +13,7 @@ public final class BuildRequest {
     Path base;
     List<String> signCommand;
     /** The names as the command line spelt them, for the messages; null: the paths'. */
-    String iniName, outName, baseName;
+    public String iniName, outName, baseName;
 
     /** The INI file; its path names every FILE:LINE of the messages. */
     public BuildRequest(Path ini) {

@@ -1,13 +1,34 @@
 package org.strix.kit;
 
+import org.strix.kit.config.Config;
+import org.strix.kit.config.ConfigReader;
+import org.strix.kit.config.ConfigTable;
+import org.strix.kit.config.Ini;
+import org.strix.kit.config.Problem;
+import org.strix.kit.io.Blob;
+import org.strix.kit.io.FileIo;
+import org.strix.kit.io.Le;
+import org.strix.kit.io.Refusal;
+import org.strix.kit.io.Utf;
+import org.strix.kit.pe.Base;
+import org.strix.kit.pe.Dialog;
+import org.strix.kit.pe.OutputFile;
+import org.strix.kit.pe.Overlay;
+import org.strix.kit.pe.Pe;
+import org.strix.kit.pe.PeWriter;
+import org.strix.kit.pe.Resource;
+import org.strix.kit.pe.StringTable;
+import org.strix.kit.pe.Zip;
+import org.strix.kit.picture.BadPicture;
+import org.strix.kit.picture.Bitmap;
+import org.strix.kit.picture.Images;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 
 /** Makes a launcher from an INI and a base: the configuration checked, the image rebuilt, the jar appended. */
-final class Builder {
-    static final int EXIT_DONE = 0, EXIT_UNUSABLE = 1, EXIT_WRONG = 2;
+public final class Builder {
     private static final int MAX_INI_BYTES = 16 << 20;
 
     private Builder() {
@@ -38,7 +59,7 @@ final class Builder {
         return lines;
     }
 
-    static String folderOf(String path) {
+    public static String folderOf(String path) {
         int slash = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
         return slash < 0 ? "" : path.substring(0, slash);
     }
@@ -198,14 +219,14 @@ final class Builder {
             if (!picture.isEmpty())
                 made.pictures.add(picture);
         made.pictures.addAll(config.scaledBitmapPaths.values());
-        Images.Bitmap bitmap = null;
+        Bitmap bitmap = null;
         Images.Icon icon = null;
         if (!config.bitmapPath.isEmpty()) {
             try {
                 bitmap = Images.bitmapFromFile(FileIo.readAll(Path.of(config.bitmapPath)));
             } catch (Refusal r) {
                 problems.add(new Problem(config.bitmapLine, "cannot read the bitmap " + config.bitmapPath + ": " + r.why()));
-            } catch (Images.BadPicture p) {
+            } catch (BadPicture p) {
                 problems.add(new Problem(config.bitmapLine, config.bitmapPath + ": " + p.getMessage(), p.hint));
             }
         }
@@ -214,7 +235,7 @@ final class Builder {
                 icon = Images.iconFromFile(FileIo.readAll(Path.of(config.iconPath)));
             } catch (Refusal r) {
                 problems.add(new Problem(config.iconLine, "cannot read the icon " + config.iconPath + ": " + r.why()));
-            } catch (Images.BadPicture p) {
+            } catch (BadPicture p) {
                 problems.add(new Problem(config.iconLine, config.iconPath + ": " + p.getMessage()));
             }
         }
@@ -254,7 +275,7 @@ final class Builder {
             throw new Refusal("the base launcher " + r.why());
         }
         settleJar(config, base.blob, overlay, made, problems);
-        JarMainClass.settle(config, made, problems);
+        JarMainClass.settle(config, made.jar != null, problems);
         if (config.console >= 0 && (config.console == 1) != pe.isConsole())
             problems.add(new Problem(config.consoleLine, "console = " + config.console + ", but the base is a "
                     + (config.console == 1 ? "GUI" : "console") + " launcher"));

@@ -1,5 +1,9 @@
 package org.strix.kit;
 
+import org.strix.kit.config.Config;
+import org.strix.kit.config.ConfigReader;
+import org.strix.kit.config.ConfigTable;
+import org.strix.kit.config.Problem;
 import java.io.File;
 import java.io.IOException;
 import java.util.List;
@@ -16,7 +20,7 @@ final class JarMainClass {
     }
 
     /** Puts the jar's Main-Class into the texts, or the problem of a launcher with no class. */
-    static void settle(Config config, Builder.Made made, List<Problem> problems) {
+    static void settle(Config config, boolean jarRead, List<Problem> problems) {
         if (config.writtenItems.containsKey(ConfigTable.ITEM_MAIN_CLASS))
             return;
         if (config.jarPath.isEmpty()) {
@@ -25,7 +29,7 @@ final class JarMainClass {
         }
         // A jar that cannot be read is reported already; what it names is not known, so the
         // refusal stays as it was before the jar could give a class.
-        if (made.jar == null) {
+        if (!jarRead) {
             problems.add(ConfigReader.noMainClass(config, ""));
             return;
         }

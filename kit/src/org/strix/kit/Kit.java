@@ -1,5 +1,11 @@
 package org.strix.kit;
 
+import org.strix.kit.config.ConfigReader;
+import org.strix.kit.config.Problem;
+import org.strix.kit.io.FileIo;
+import org.strix.kit.io.Refusal;
+import org.strix.kit.pe.Base;
+import org.strix.kit.pe.OutputFile;
 import java.io.PrintStream;
 import java.nio.file.Files;
 import java.nio.file.InvalidPathException;
@@ -8,7 +14,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 
-/** The kit: {@link #build} for build tools, {@link #run} for the command line. */
+/** The kit for build tools and the command line: {@link #build}. */
 public final class Kit {
     private Kit() {
     }
@@ -20,7 +26,7 @@ public final class Kit {
         } catch (KitFailure f) {
             throw f;
         } catch (RuntimeException | Error e) {
-            throw new KitFailure(Cli.internalError(e), Builder.EXIT_UNUSABLE);
+            throw KitFailure.internal(e);
         }
     }
 
@@ -28,20 +34,9 @@ public final class Kit {
         return p.toString();
     }
 
-    /** The output's place: a link's target, so that the link stays a link. */
-    static Path outputTarget(Path out) {
-        try {
-            if (Files.isSymbolicLink(out) && Files.exists(out))
-                return out.toRealPath();
-        } catch (java.io.IOException | SecurityException e) {
-            // The link itself, then.
-        }
-        return out;
-    }
-
     private static BuildResult buildChecked(BuildRequest request) throws KitFailure {
         if (request.ini == null || request.output == null)
-            throw new KitFailure("strix-kit: a build needs an INI and an output", Builder.EXIT_WRONG);
+            throw new KitFailure("strix-kit: a build needs an INI and an output", ExitCode.WRONG);
         String iniName = request.iniName != null ? request.iniName : text(request.ini);
         String outName = request.outName != null ? request.outName : text(request.output);
         byte[] iniBytes;
@@ -51,16 +46,16 @@ public final class Kit {
             try {
                 iniBytes = FileIo.readAll(request.ini);
             } catch (Refusal r) {
-                throw new KitFailure(iniName + ": cannot read: " + r.why(), Builder.EXIT_WRONG);
+                throw new KitFailure(iniName + ": cannot read: " + r.why(), ExitCode.WRONG);
             }
         }
         FileIo.Kind outKind = FileIo.kind(request.output);
         if (outKind == FileIo.Kind.DIRECTORY)
-            throw new KitFailure(outName + ": is a folder; name the file to write", Builder.EXIT_WRONG);
+            throw new KitFailure(outName + ": is a folder; name the file to write", ExitCode.WRONG);
         if (outKind == FileIo.Kind.OTHER)
             throw new KitFailure(outName + ": is not a regular file; the kit replaces only a regular file",
-                    Builder.EXIT_WRONG);
-        Path target = outputTarget(request.output);
+                    ExitCode.WRONG);
+        Path target = FileIo.outputTarget(request.output);
         List<Path> inputs = new ArrayList<>();
         if (request.iniText == null)
             inputs.add(request.ini);
@@ -70,7 +65,7 @@ public final class Kit {
             if (FileIo.sameFile(input, request.output))
                 throw new KitFailure(outName + ": the output would overwrite an input ("
                         + (input == request.ini ? iniName : request.baseName != null ? request.baseName : text(input)) + ")",
-                        Builder.EXIT_WRONG);
+                        ExitCode.WRONG);
         List<Problem> encoding = new ArrayList<>();
         String iniText = Builder.iniText(iniBytes, encoding);
         Base base;
@@ -87,25 +82,25 @@ public final class Kit {
         } catch (Refusal r) {
             String name = request.base == null ? "strix-kit"
                     : request.baseName != null ? request.baseName : text(request.base);
-            throw new KitFailure(name + ": cannot read the base launcher: " + r.why(), Builder.EXIT_UNUSABLE);
+            throw new KitFailure(name + ": cannot read the base launcher: " + r.why(), ExitCode.UNUSABLE);
         }
         try (Base opened = base) {
             if (iniText == null)
-                throw new KitFailure(Builder.problemLines(iniName, encoding, ""), Builder.EXIT_WRONG);
+                throw new KitFailure(Builder.problemLines(iniName, encoding, ""), ExitCode.WRONG);
             Builder.Made made;
             try {
                 made = Builder.make(iniText, Builder.folderOf(iniName), opened, Builder.fileNameOf(outName),
                         request.defaultJar == null ? null : request.defaultJar.toString());
             } catch (Builder.BadConfig bad) {
-                throw new KitFailure(Builder.problemLines(iniName, bad.problems, ""), Builder.EXIT_WRONG);
+                throw new KitFailure(Builder.problemLines(iniName, bad.problems, ""), ExitCode.WRONG);
             } catch (Refusal r) {
-                throw new KitFailure(baseName + ": " + r.why(), Builder.EXIT_UNUSABLE);
+                throw new KitFailure(baseName + ": " + r.why(), ExitCode.UNUSABLE);
             }
             try {
                 for (String picture : made.pictures)
                     if (FileIo.sameFile(Path.of(picture), request.output))
                         throw new KitFailure(outName + ": the output would overwrite an input (" + picture + ")",
-                                Builder.EXIT_WRONG);
+                                ExitCode.WRONG);
                 List<String> warnings = Builder.problemLines(iniName, made.config.warnings, "warning: ");
                 writeOutput(made, target, baseName, warnings);
                 if (request.signCommand != null) {
@@ -127,23 +122,23 @@ public final class Kit {
         try {
             out = OutputFile.create(target);
         } catch (Refusal r) {
-            throw new KitFailure(concat(warnings, r.why()), Builder.EXIT_UNUSABLE);
+            throw new KitFailure(concat(warnings, r.why()), ExitCode.UNUSABLE);
         }
         try (OutputFile o = out) {
             try {
                 Builder.write(made, o);
             } catch (Refusal r) {
-                throw new KitFailure(concat(warnings, r.why()), Builder.EXIT_UNUSABLE);
+                throw new KitFailure(concat(warnings, r.why()), ExitCode.UNUSABLE);
             }
             try {
                 Builder.checkWritten(made, o);
             } catch (Refusal r) {
-                throw new KitFailure(baseName + ": " + r.why(), Builder.EXIT_UNUSABLE);
+                throw new KitFailure(baseName + ": " + r.why(), ExitCode.UNUSABLE);
             }
             try {
                 o.commit(true);
             } catch (Refusal r) {
-                throw new KitFailure(concat(warnings, r.why()), Builder.EXIT_UNUSABLE);
+                throw new KitFailure(concat(warnings, r.why()), ExitCode.UNUSABLE);
             }
         }
     }
@@ -152,29 +147,5 @@ public final class Kit {
         List<String> all = new ArrayList<>(lines);
         all.add(last);
         return all;
-    }
-
-    /** The command line: the exit code; nothing but one line at worst goes wrong unexpectedly. */
-    public static int run(String[] args, PrintStream out, PrintStream err) {
-        try {
-            return Cli.run(args, out, err);
-        } catch (RuntimeException | Error e) {
-            err.println(Cli.internalError(e));
-            err.flush();
-            return Builder.EXIT_UNUSABLE;
-        }
-    }
-
-    static boolean isPath(String s) {
-        try {
-            Path.of(s);
-            return true;
-        } catch (InvalidPathException e) {
-            return false;
-        }
-    }
-
-    static boolean linkExists(Path p) {
-        return Files.exists(p, LinkOption.NOFOLLOW_LINKS);
     }
 }

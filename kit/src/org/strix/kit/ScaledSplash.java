@@ -1,5 +1,15 @@
 package org.strix.kit;
 
+import org.strix.kit.config.Config;
+import org.strix.kit.config.Problem;
+import org.strix.kit.config.SplashScales;
+import org.strix.kit.io.FileIo;
+import org.strix.kit.io.Refusal;
+import org.strix.kit.pe.Pe;
+import org.strix.kit.pe.Resource;
+import org.strix.kit.picture.BadPicture;
+import org.strix.kit.picture.Bitmap;
+import org.strix.kit.picture.Images;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -12,37 +22,14 @@ import java.util.Map;
  * shows on.
  */
 final class ScaledSplash {
-    static final int[] PERCENTS = {125, 150, 175, 200, 250, 300};
-    private static final int PERCENT = 100;
-
     private ScaledSplash() {
-    }
-
-    static String key(int percent) {
-        return "bitmap" + percent;
-    }
-
-    static boolean isKey(String key) {
-        for (int percent : PERCENTS)
-            if (key.equals(key(percent)))
-                return true;
-        return false;
-    }
-
-    static String resourceName(int percent) {
-        return ConfigTable.SPLASH_BITMAP_NAME + percent;
-    }
-
-    /** size at percent, to the nearest pixel, halves up. */
-    static int scaled(int size, int percent) {
-        return (int) (((long) size * percent + PERCENT / 2) / PERCENT);
     }
 
     /** The scales the resources hold a bitmap for, as "150 %, 200 %"; empty for none. */
     static String scalesIn(List<Resource> resources) {
         StringBuilder scales = new StringBuilder();
-        for (int percent : PERCENTS) {
-            if (Pe.find(resources, Resource.Name.of(Resource.RT_BITMAP), Resource.Name.of(resourceName(percent))) == null)
+        for (int percent : SplashScales.PERCENTS) {
+            if (Pe.find(resources, Resource.Name.of(Resource.RT_BITMAP), Resource.Name.of(SplashScales.resourceName(percent))) == null)
                 continue;
             scales.append(scales.length() > 0 ? ", " : "").append(percent).append(" %");
         }
@@ -52,9 +39,9 @@ final class ScaledSplash {
     /** One bitmap read and checked. */
     static final class Made {
         final int percent;
-        final Images.Bitmap bitmap;
+        final Bitmap bitmap;
 
-        Made(int percent, Images.Bitmap bitmap) {
+        Made(int percent, Bitmap bitmap) {
             this.percent = percent;
             this.bitmap = bitmap;
         }
@@ -69,19 +56,19 @@ final class ScaledSplash {
         for (Map.Entry<Integer, String> e : config.scaledBitmapPaths.entrySet()) {
             int percent = e.getKey(), line = config.scaledBitmapLines.get(percent);
             String path = e.getValue();
-            Images.Bitmap bitmap;
+            Bitmap bitmap;
             try {
                 bitmap = Images.bitmapFromFile(FileIo.readAll(Path.of(path)));
             } catch (Refusal r) {
                 problems.add(new Problem(line, "cannot read the bitmap " + path + ": " + r.why()));
                 continue;
-            } catch (Images.BadPicture p) {
+            } catch (BadPicture p) {
                 problems.add(new Problem(line, path + ": " + p.getMessage(), p.hint));
                 continue;
             }
-            int w = scaled(width, percent), h = scaled(height, percent);
+            int w = SplashScales.scaled(width, percent), h = SplashScales.scaled(height, percent);
             if (width > 0 && (bitmap.width != w || bitmap.height != h)) {
-                problems.add(new Problem(line, key(percent) + " = " + path + ": " + bitmap.width + "x" + bitmap.height
+                problems.add(new Problem(line, SplashScales.key(percent) + " = " + path + ": " + bitmap.width + "x" + bitmap.height
                         + " pixels, but the splash (" + width + "x" + height + ") at " + percent + " % is " + w + "x"
                         + h, "make it " + w + "x" + h + " pixels"));
                 continue;
@@ -97,12 +84,12 @@ final class ScaledSplash {
      */
     static void put(List<Resource> resources, List<Made> made, boolean newPlain) {
         Resource.Name type = Resource.Name.of(Resource.RT_BITMAP);
-        for (int percent : PERCENTS) {
-            Images.Bitmap bitmap = null;
+        for (int percent : SplashScales.PERCENTS) {
+            Bitmap bitmap = null;
             for (Made m : made)
                 if (m.percent == percent)
                     bitmap = m.bitmap;
-            Resource.Name name = Resource.Name.of(resourceName(percent));
+            Resource.Name name = Resource.Name.of(SplashScales.resourceName(percent));
             if (bitmap != null || newPlain)
                 Pe.remove(resources, type, name);
             if (bitmap != null)

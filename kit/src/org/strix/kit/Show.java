@@ -1,5 +1,17 @@
 package org.strix.kit;
 
+import org.strix.kit.config.ConfigTable;
+import org.strix.kit.config.ConfigWriter;
+import org.strix.kit.config.Manifest;
+import org.strix.kit.config.VersionInfo;
+import org.strix.kit.io.Le;
+import org.strix.kit.io.Refusal;
+import org.strix.kit.pe.Base;
+import org.strix.kit.pe.Overlay;
+import org.strix.kit.pe.Pe;
+import org.strix.kit.pe.Resource;
+import org.strix.kit.pe.StringTable;
+import org.strix.kit.picture.Images;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -9,30 +21,30 @@ import java.util.TreeMap;
  * strix-kit show: the INI that rebuilds a launcher's configuration. Only the image is read; the
  * jar inside is measured, not read.
  */
-final class Show {
+public final class Show {
     private Show() {
     }
 
-    static final class Shown {
-        String ini;
-        final List<String> unwritable = new ArrayList<>();
+    public static final class Shown {
+        public String ini;
+        public final List<String> unwritable = new ArrayList<>();
     }
 
-    static Shown show(Path exe, String name) throws KitFailure {
+    public static Shown show(Path exe, String name) throws KitFailure {
         Base base;
         try {
             base = Base.open(exe);
         } catch (Refusal r) {
-            throw new KitFailure(name + ": cannot read: " + r.why(), Builder.EXIT_UNUSABLE);
+            throw new KitFailure(name + ": cannot read: " + r.why(), ExitCode.UNUSABLE);
         }
         try (Base b = base) {
             return show(b);
         } catch (Refusal r) {
-            throw new KitFailure(name + ": " + r.why(), Builder.EXIT_UNUSABLE);
+            throw new KitFailure(name + ": " + r.why(), ExitCode.UNUSABLE);
         }
     }
 
-    static Shown show(Base base) throws Refusal {
+    public static Shown show(Base base) throws Refusal {
         Pe pe = base.pe();
         List<Resource> resources = pe.resources;
         TreeMap<Integer, String> texts = StringTable.read(resources);

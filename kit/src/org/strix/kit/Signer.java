@@ -1,5 +1,14 @@
 package org.strix.kit;
 
+import org.strix.kit.io.Blob;
+import org.strix.kit.io.FileIo;
+import org.strix.kit.io.Le;
+import org.strix.kit.io.Refusal;
+import org.strix.kit.pe.Base;
+import org.strix.kit.pe.OutputFile;
+import org.strix.kit.pe.Overlay;
+import org.strix.kit.pe.Pe;
+import org.strix.kit.pe.Zip;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -13,7 +22,7 @@ import java.util.List;
  * the comment by that, and sign the stretched file again. The files handed to the tool have
  * names of their own for this run, removed at the end and when the kit is interrupted.
  */
-final class Signer {
+public final class Signer {
     /** A timestamp or a second certificate may change the signature's size from one run to the next. */
     private static final int MAX_SIGNING_ROUNDS = 4;
 
@@ -89,7 +98,7 @@ final class Signer {
      * Signs the launcher at exe (through a link: the file it names) with the command; the exit
      * code (0, 1 when the tool or a file fails, 2 for a wrong command), lines what to print.
      */
-    static int signCommand(Path exe, String exeName, List<String> command, List<String> lines) throws KitFailure {
+    public static int signCommand(Path exe, String exeName, List<String> command, List<String> lines) throws KitFailure {
         boolean namesIn = false, namesOut = false;
         for (String a : command) {
             namesIn = namesIn || a.contains("{in}");
@@ -97,9 +106,9 @@ final class Signer {
         }
         if (command.isEmpty() || !namesIn) {
             lines.add("strix-kit sign: the signing command must name the file to sign as {in}");
-            return Builder.EXIT_WRONG;
+            return ExitCode.WRONG;
         }
-        Path target = Kit.outputTarget(exe);
+        Path target = FileIo.outputTarget(exe);
         Base base;
         try {
             if (FileIo.kind(exe) == FileIo.Kind.OTHER)
@@ -107,14 +116,14 @@ final class Signer {
             base = Base.open(target);
         } catch (Refusal r) {
             lines.add(exeName + ": cannot read: " + r.why());
-            return Builder.EXIT_UNUSABLE;
+            return ExitCode.UNUSABLE;
         }
         try (Base b = base) {
             signTo(b, target, command, namesOut);
-            return Builder.EXIT_DONE;
+            return ExitCode.DONE;
         } catch (Refusal r) {
             lines.add(exeName + ": " + r.why());
-            return Builder.EXIT_UNUSABLE;
+            return ExitCode.UNUSABLE;
         }
     }
 

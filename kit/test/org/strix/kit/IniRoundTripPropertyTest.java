@@ -1,5 +1,6 @@
 package org.strix.kit;
 
+import org.strix.kit.config.ConfigTable;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;

@@ -1,5 +1,6 @@
 package org.strix.kit;
 
+import org.strix.kit.cli.Main;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.ByteArrayOutputStream;
@@ -20,16 +21,16 @@ import org.junit.jupiter.api.io.TempDir;
  * What the kit's tests share: a fresh folder per test, the kit's command line run in-process
  * with its streams caught, and small image and zip files.
  */
-abstract class KitFixture {
+public abstract class KitFixture {
     @TempDir
-    Path dir;
+    public Path dir;
 
     /** What a run of the command line gave. */
-    static final class CliResult {
-        final int code;
-        final String out, err;
+    public static final class CliResult {
+        public final int code;
+        public final String out, err;
 
-        CliResult(int code, String out, String err) {
+        public CliResult(int code, String out, String err) {
             this.code = code;
             this.out = out;
             this.err = err;
@@ -42,38 +43,38 @@ abstract class KitFixture {
     }
 
     @BeforeEach
-    void needTheBase() {
+    public void needTheBase() {
         assertTrue(Files.isRegularFile(TestFiles.baseLauncher()),
                 TestFiles.baseLauncher() + " is missing: build it first (make win)");
     }
 
-    static CliResult runCli(String... args) {
+    public static CliResult runCli(String... args) {
         ByteArrayOutputStream out = new ByteArrayOutputStream(), err = new ByteArrayOutputStream();
         int code;
         try (PrintStream o = new PrintStream(out, true, StandardCharsets.UTF_8);
                 PrintStream e = new PrintStream(err, true, StandardCharsets.UTF_8)) {
-            code = Kit.run(args, o, e);
+            code = Main.run(args, o, e);
         }
         return new CliResult(code, out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
     }
 
-    static CliResult runCli(List<String> args) {
+    public static CliResult runCli(List<String> args) {
         return runCli(args.toArray(new String[0]));
     }
 
-    String path(String name) {
+    public String path(String name) {
         return dir.resolve(name).toString();
     }
 
-    static String base() {
+    public static String base() {
         return TestFiles.baseLauncher().toString();
     }
 
-    static byte[] baseLauncher() {
+    public static byte[] baseLauncher() {
         return readBytes(TestFiles.baseLauncher().toString());
     }
 
-    static void writeBytes(String path, byte[] data) {
+    public static void writeBytes(String path, byte[] data) {
         try {
             Files.write(Path.of(path), data);
         } catch (IOException e) {
@@ -81,11 +82,11 @@ abstract class KitFixture {
         }
     }
 
-    static void writeText(String path, String text) {
+    public static void writeText(String path, String text) {
         writeBytes(path, text.getBytes(StandardCharsets.UTF_8));
     }
 
-    static byte[] readBytes(String path) {
+    public static byte[] readBytes(String path) {
         try {
             return Files.readAllBytes(Path.of(path));
         } catch (IOException e) {
@@ -93,11 +94,11 @@ abstract class KitFixture {
         }
     }
 
-    static boolean exists(String path) {
+    public static boolean exists(String path) {
         return Files.exists(Path.of(path));
     }
 
-    List<String> folderContents() {
+    public List<String> folderContents() {
         TreeSet<String> names = new TreeSet<>();
         try (var entries = Files.list(dir)) {
             entries.forEach(p -> names.add(p.getFileName().toString()));
@@ -107,54 +108,54 @@ abstract class KitFixture {
         return new ArrayList<>(names);
     }
 
-    static String repeat(char c, int n) {
+    public static String repeat(char c, int n) {
         return String.valueOf(c).repeat(n);
     }
 
     /** Little-endian bytes appended to a growing file. */
-    static final class Bytes {
-        final ByteArrayOutputStream b = new ByteArrayOutputStream();
+    public static final class Bytes {
+        public final ByteArrayOutputStream b = new ByteArrayOutputStream();
 
-        Bytes put16(long v) {
+        public Bytes put16(long v) {
             b.write((int) v);
             b.write((int) (v >> 8));
             return this;
         }
 
-        Bytes put32(long v) {
+        public Bytes put32(long v) {
             put16(v);
             return put16(v >> 16);
         }
 
-        Bytes put(byte[] data) {
+        public Bytes put(byte[] data) {
             b.write(data, 0, data.length);
             return this;
         }
 
-        Bytes put(String ascii) {
+        public Bytes put(String ascii) {
             return put(ascii.getBytes(StandardCharsets.ISO_8859_1));
         }
 
-        Bytes putByte(int v) {
+        public Bytes putByte(int v) {
             b.write(v);
             return this;
         }
 
-        int size() {
+        public int size() {
             return b.size();
         }
 
-        byte[] bytes() {
+        public byte[] bytes() {
             return b.toByteArray();
         }
     }
 
-    static byte[] makeBmp(int width, int height) {
+    public static byte[] makeBmp(int width, int height) {
         return makeBmp(width, height, 24, 0, 0);
     }
 
     /** A 24-bit BMP: bits per pixel, compression and a cut make the broken kinds. */
-    static byte[] makeBmp(int width, int height, int bits, int compression, int cut) {
+    public static byte[] makeBmp(int width, int height, int bits, int compression, int cut) {
         int stride = (width * 3 + 3) & ~3;
         int pixels = stride * Math.abs(height);
         Bytes b = new Bytes().put("BM").put32(54 + pixels).put32(0).put32(54).put32(40).put32(width)
@@ -166,12 +167,12 @@ abstract class KitFixture {
         return java.util.Arrays.copyOf(all, all.length - cut);
     }
 
-    static byte[] makeIco() {
+    public static byte[] makeIco() {
         return makeIco(1);
     }
 
     /** An .ico with count 16x16 32-bit images. */
-    static byte[] makeIco(int count) {
+    public static byte[] makeIco(int count) {
         Bytes header = new Bytes().put32(40).put32(16).put32(32).put16(1).put16(32);
         for (int i = 0; i < 6; i++)
             header.put32(0);
@@ -186,12 +187,12 @@ abstract class KitFixture {
         return ico.bytes();
     }
 
-    static byte[] makeZip(Map<String, String> entries) {
+    public static byte[] makeZip(Map<String, String> entries) {
         return makeZip(entries, "");
     }
 
     /** A zip of stored entries, as small as a reader accepts; entries in the map's order. */
-    static byte[] makeZip(Map<String, String> entries, String comment) {
+    public static byte[] makeZip(Map<String, String> entries, String comment) {
         Bytes zip = new Bytes(), central = new Bytes();
         for (Map.Entry<String, String> entry : entries.entrySet()) {
             int local = zip.size();
@@ -215,7 +216,7 @@ abstract class KitFixture {
      * sign.py in the test's folder: signs its one file in place as a real tool would: pads to 8
      * bytes, appends a certificate table of 1200 bytes and points the security directory at it.
      */
-    void signTool() {
+    public void signTool() {
         writeText(path("sign.py"), "import struct, sys\n"
                 + "data = bytearray(open(sys.argv[1], 'rb').read())\n"
                 + "data += bytes(-len(data) % 8)\n"

@@ -1,5 +1,6 @@
 package org.strix.kit;
 
+import org.strix.kit.cli.Main;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 
@@ -8,7 +9,7 @@ import java.nio.charset.StandardCharsets;
  * interrupted builds: KitLoop ROUNDS ARGS... (ROUNDS 0: until the process is stopped). It
  * prints "looping" first, and exits 1 at the first run that fails.
  */
-final class KitLoop {
+public final class KitLoop {
     private KitLoop() {
     }
 
@@ -19,7 +20,7 @@ final class KitLoop {
         System.out.flush();
         PrintStream quiet = new PrintStream(java.io.OutputStream.nullOutputStream(), true, StandardCharsets.UTF_8);
         for (int round = 0; rounds == 0 || round < rounds; round++)
-            if (Kit.run(kitArgs, quiet, System.err) != 0)
+            if (Main.run(kitArgs, quiet, System.err) != 0)
                 System.exit(1);
         System.exit(0);
     }

@@ -1,5 +1,12 @@
 package org.strix.kit;
 
+import org.strix.kit.config.Config;
+import org.strix.kit.config.ConfigTable;
+import org.strix.kit.io.Refusal;
+import org.strix.kit.pe.Dialog;
+import org.strix.kit.pe.Pe;
+import org.strix.kit.pe.Resource;
+import org.strix.kit.pe.StringTable;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;

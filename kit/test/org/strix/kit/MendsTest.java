@@ -1,5 +1,11 @@
 package org.strix.kit;
 
+import org.strix.kit.cli.Main;
+import org.strix.kit.io.Le;
+import org.strix.kit.pe.Overlay;
+import org.strix.kit.pe.OverlayTest;
+import org.strix.kit.pe.Pe;
+import org.strix.kit.pe.PeTest;
 import static org.junit.jupiter.api.Assertions.assertAll;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;

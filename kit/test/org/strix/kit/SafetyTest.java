@@ -1,5 +1,14 @@
 package org.strix.kit;
 
+import org.strix.kit.cli.Main;
+import org.strix.kit.config.ConfigTable;
+import org.strix.kit.config.Ini;
+import org.strix.kit.config.VersionInfo;
+import org.strix.kit.io.Le;
+import org.strix.kit.io.Refusal;
+import org.strix.kit.pe.Pe;
+import org.strix.kit.pe.Resource;
+import org.strix.kit.pe.StringTable;
 import static org.junit.jupiter.api.Assertions.assertAll;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;

@@ -4,20 +4,20 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 
 /** Where the tests find the tree (STRIX_ROOT, set by kit/build.sh) and the launchers built from it. */
-final class TestFiles {
+public final class TestFiles {
     private TestFiles() {
     }
 
-    static Path root() {
+    public static Path root() {
         String root = System.getenv("STRIX_ROOT");
         return Paths.get(root == null ? "." : root).toAbsolutePath().normalize();
     }
 
-    static Path baseLauncher() {
+    public static Path baseLauncher() {
         return root().resolve("dist/launcher.exe");
     }
 
-    static Path consoleLauncher() {
+    public static Path consoleLauncher() {
         return root().resolve("dist/launcher-console.exe");
     }
 }

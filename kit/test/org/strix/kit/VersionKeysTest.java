@@ -1,5 +1,8 @@
 package org.strix.kit;
 
+import org.strix.kit.io.Refusal;
+import org.strix.kit.pe.Pe;
+import org.strix.kit.pe.Resource;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;

@@ -1,5 +1,7 @@
 package org.strix.kit.imports;
 
+import org.strix.kit.ExitCode;
+import org.strix.kit.KitFailure;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -29,7 +31,7 @@ final class ApplicationMapping {
         return jarName;
     }
 
-    void map() throws ImportFailure {
+    void map() throws KitFailure {
         XmlElement jar = m.take("jar");
         XmlElement dontWrap = m.take("dontWrapJar");
         Boolean unwrapped = m.flag(dontWrap);
@@ -46,7 +48,7 @@ final class ApplicationMapping {
         mainClass(jar, main);
     }
 
-    private void wrappedJar(XmlElement jar, List<String> classpath) throws ImportFailure {
+    private void wrappedJar(XmlElement jar, List<String> classpath) throws KitFailure {
         if (m.request.jar != null) {
             jarFile = given(m.request.jar);
             jarName = jarFile.getFileName().toString();
@@ -82,7 +84,7 @@ final class ApplicationMapping {
     }
 
     /** dontWrapJar: the jar stays beside the executable, found by a path relative to it. */
-    private void jarBeside(XmlElement jar, List<String> classpath) throws ImportFailure {
+    private void jarBeside(XmlElement jar, List<String> classpath) throws KitFailure {
         if (m.request.jar != null) {
             jarFile = given(m.request.jar);
         } else if (jar != null && !ConfigPaths.hasProperty(jar.text())) {
@@ -100,11 +102,11 @@ final class ApplicationMapping {
         classpath.add("A1" + ConfigPaths.windows(path));
     }
 
-    private static Path given(String jar) throws ImportFailure {
+    private static Path given(String jar) throws KitFailure {
         Path p = ConfigPaths.fromCommandLine(jar);
         if (!ConfigPaths.isFile(p))
-            throw new ImportFailure(ImportFailure.WRONG, "--jar " + jar + ": "
-                    + (java.nio.file.Files.exists(p) ? "not a regular file" : "no such file"));
+            throw new KitFailure("--jar " + jar + ": "
+                    + (java.nio.file.Files.exists(p) ? "not a regular file" : "no such file"), ExitCode.WRONG);
         return p;
     }
 
@@ -236,7 +238,7 @@ final class ApplicationMapping {
             m.warnOn(e, warningAt.get(i), warnings.get(i));
     }
 
-    private void mainClass(XmlElement jar, XmlElement main) throws ImportFailure {
+    private void mainClass(XmlElement jar, XmlElement main) throws KitFailure {
         if (m.request.mainClass != null) {
             IniDraft.Entry e = m.set(IniDraft.LAUNCHER, "mainClass", m.request.mainClass, null);
             e.comment("Given with --main-class" + (main == null ? "." : ", in place of "
@@ -249,10 +251,10 @@ final class ApplicationMapping {
         }
         String source = m.request.jar != null ? m.request.jar : jar == null ? null : jar.text();
         if (source == null)
-            throw new ImportFailure(ImportFailure.WRONG, m.report.source()
+            throw new KitFailure(List.of(m.report.source()
                     + ": no jar and no main class: no launcher can come of it",
                     m.report.source() + ": hint: name the class with --main-class CLASS, or the"
-                            + " jar with --jar JAR");
+                            + " jar with --jar JAR"), ExitCode.WRONG);
         if (wrapped && jarFile == null) {
             // The build reads the manifest of the jar it wraps once jar = names it.
             m.ini.note(IniDraft.LAUNCHER, "mainClass", "mainClass is left out: strix-kit build"
@@ -268,10 +270,10 @@ final class ApplicationMapping {
         String why = manifest == null ? "cannot be read here" : manifest.why;
         int line = jar == null ? 0 : jar.line();
         String where = m.report.source() + (line > 0 ? ":" + line : "");
-        throw new ImportFailure(ImportFailure.WRONG, where + ": the configuration names no main"
+        throw new KitFailure(List.of(where + ": the configuration names no main"
                 + " class and the jar " + source + " " + why,
                 where + ": hint: name the class with --main-class CLASS"
                         + (manifest == null || manifest.why.equals("is missing")
-                                ? ", or the jar to read it from with --jar JAR" : ""));
+                                ? ", or the jar to read it from with --jar JAR" : "")), ExitCode.WRONG);
     }
 }

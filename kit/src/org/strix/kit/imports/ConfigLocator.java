@@ -1,5 +1,7 @@
 package org.strix.kit.imports;
 
+import org.strix.kit.ExitCode;
+import org.strix.kit.KitFailure;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -16,7 +18,7 @@ final class ConfigLocator {
     private ConfigLocator() {
     }
 
-    static Located locate(XmlElement root, String execution, Report report) throws ImportFailure {
+    static Located locate(XmlElement root, String execution, Report report) throws KitFailure {
         String source = report.source();
         switch (root.name()) {
         case "launch4jConfig":
@@ -27,32 +29,31 @@ final class ConfigLocator {
             return new Located(root, "a launch4j-maven-plugin configuration", true);
         case "plugin":
             if (!isLaunch4jPlugin(root))
-                throw new ImportFailure(ImportFailure.WRONG, source + ":" + root.line()
+                throw new KitFailure(source + ":" + root.line()
                         + ": a plugin other than the " + PLUGIN + " ("
-                        + root.value("artifactId") + ")");
+                        + root.value("artifactId") + ")", ExitCode.WRONG);
             return fromPlugin(root, execution, report);
         case "project":
             List<XmlElement> used = new ArrayList<>();
             List<XmlElement> managed = new ArrayList<>();
             findPlugins(root, false, used, managed);
             if (used.isEmpty() && managed.isEmpty())
-                throw new ImportFailure(ImportFailure.WRONG,
-                        source + ": no " + PLUGIN + " in this pom.xml");
+                throw new KitFailure(source + ": no " + PLUGIN + " in this pom.xml", ExitCode.WRONG);
             return fromPlugin(withManagement(used.isEmpty() ? null : used.get(0),
                     managed.isEmpty() ? null : managed.get(0)), execution, report);
         default:
-            throw new ImportFailure(ImportFailure.WRONG, source + ":" + root.line()
+            throw new KitFailure(List.of(source + ":" + root.line()
                     + ": not a Launch4j configuration: the root element is <" + root.name()
                     + ">", source + ":" + root.line() + ": hint: import reads a Launch4j file"
                     + " (<launch4jConfig>), a pom.xml with the " + PLUGIN
-                    + ", or that plugin's <plugin> or <configuration>");
+                    + ", or that plugin's <plugin> or <configuration>"), ExitCode.WRONG);
         }
     }
 
-    private static void refuseExecution(String execution, String source) throws ImportFailure {
+    private static void refuseExecution(String execution, String source) throws KitFailure {
         if (execution != null)
-            throw new ImportFailure(ImportFailure.WRONG, source
-                    + ": --execution picks one of a pom's executions; this file has none");
+            throw new KitFailure(source
+                    + ": --execution picks one of a pom's executions; this file has none", ExitCode.WRONG);
     }
 
     private static boolean isLaunch4jPlugin(XmlElement plugin) {
@@ -99,7 +100,7 @@ final class ConfigLocator {
     }
 
     private static Located fromPlugin(XmlElement plugin, String wanted, Report report)
-            throws ImportFailure {
+            throws KitFailure {
         String source = report.source();
         XmlElement base = plugin.child("configuration");
         List<XmlElement> executions = new ArrayList<>();
@@ -108,11 +109,10 @@ final class ConfigLocator {
             executions.addAll(wrapper.all("execution"));
         if (executions.isEmpty()) {
             if (wanted != null)
-                throw new ImportFailure(ImportFailure.WRONG, source + ":" + plugin.line()
-                        + ": --execution " + wanted + ": the " + PLUGIN + " has no executions");
+                throw new KitFailure(source + ":" + plugin.line()
+                        + ": --execution " + wanted + ": the " + PLUGIN + " has no executions", ExitCode.WRONG);
             if (base == null)
-                throw new ImportFailure(ImportFailure.WRONG,
-                        source + ":" + plugin.line() + ": the " + PLUGIN + " has no configuration");
+                throw new KitFailure(source + ":" + plugin.line() + ": the " + PLUGIN + " has no configuration", ExitCode.WRONG);
             return new Located(base, "the " + PLUGIN + "'s configuration", true);
         }
         XmlElement chosen = null;
@@ -124,9 +124,9 @@ final class ConfigLocator {
                 chosen = e;
         }
         if (chosen == null)
-            throw new ImportFailure(ImportFailure.WRONG, source + ":" + plugin.line()
+            throw new KitFailure(source + ":" + plugin.line()
                     + ": --execution " + wanted + ": no such execution (there are "
-                    + String.join(", ", ids) + ")");
+                    + String.join(", ", ids) + ")", ExitCode.WRONG);
         if (wanted == null && executions.size() > 1) {
             List<String> others = new ArrayList<>();
             for (XmlElement e : executions)
@@ -139,9 +139,9 @@ final class ConfigLocator {
         XmlElement own = chosen.child("configuration");
         XmlElement merged = merge(base, own);
         if (merged == null)
-            throw new ImportFailure(ImportFailure.WRONG, source + ":" + chosen.line()
+            throw new KitFailure(source + ":" + chosen.line()
                     + ": the execution " + id(chosen) + " of the " + PLUGIN
-                    + " has no configuration");
+                    + " has no configuration", ExitCode.WRONG);
         return new Located(merged, "the execution " + id(chosen) + " of the " + PLUGIN, true);
     }
 

@@ -1,5 +1,9 @@
 package org.strix.kit.imports;
 
+import org.strix.kit.ExitCode;
+import org.strix.kit.KitFailure;
+import org.strix.kit.io.FileIo;
+import org.strix.kit.io.Refusal;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.io.PrintStream;
@@ -26,7 +30,6 @@ public final class ImportCommand {
             + " <configuration> (to NEW.ini,\n       which must not exist, or to standard output);"
             + " each setting with no equivalent\n       is a warning, CONFIG:LINE: <element>: what"
             + " happens instead\n";
-    private static final int DONE = 0;
 
     private ImportCommand() {
     }
@@ -47,7 +50,7 @@ public final class ImportCommand {
             if (a.equals("--help") || a.equals("-h")) {
                 out.print("usage: " + USAGE + "\n\n       " + HELP);
                 out.flush();
-                return out.checkError() ? ImportFailure.UNUSABLE : DONE;
+                return out.checkError() ? ExitCode.UNUSABLE : ExitCode.DONE;
             } else if (takesValue) {
                 if (i + 1 >= args.length || args[i + 1].isEmpty())
                     return usage(err, a + " needs a value");
@@ -86,7 +89,7 @@ public final class ImportCommand {
                 Paths.get(jar);
         } catch (InvalidPathException e) {
             err.print(e.getInput() + ": " + e.getReason() + "\n");
-            return ImportFailure.WRONG;
+            return ExitCode.WRONG;
         }
         request = new ImportRequest(source).configName(config).jar(jar).mainClass(mainClass)
                 .execution(execution);
@@ -94,7 +97,7 @@ public final class ImportCommand {
             request.output(target);
             if (Files.exists(target, java.nio.file.LinkOption.NOFOLLOW_LINKS)) {
                 err.print(output + ": exists already; import writes only a new file\n");
-                return ImportFailure.WRONG;
+                return ExitCode.WRONG;
             }
         }
         try {
@@ -106,60 +109,42 @@ public final class ImportCommand {
                 out.write(ini);
                 out.flush();
                 if (out.checkError())
-                    return ImportFailure.UNUSABLE;
+                    return ExitCode.UNUSABLE;
             } else {
                 int written = writeNew(target, ini, err);
-                if (written != DONE)
+                if (written != ExitCode.DONE)
                     return written;
                 err.print("wrote " + output + "\n");
             }
             if (result.buildCommand() != null)
                 err.print(result.buildCommand() + "\n");
-            return DONE;
-        } catch (ImportFailure f) {
+            return ExitCode.DONE;
+        } catch (KitFailure f) {
             for (String line : f.lines())
                 err.print(line + "\n");
             return f.exitCode();
         } catch (IOException e) {
             err.print("strix-kit: cannot write: " + e.getMessage() + "\n");
-            return ImportFailure.UNUSABLE;
+            return ExitCode.UNUSABLE;
         }
     }
 
     private static int usage(PrintStream err, String what) {
         err.print("strix-kit: import: " + what + "\n");
         err.print("usage: " + USAGE + "\n");
-        return ImportFailure.WRONG;
+        return ExitCode.WRONG;
     }
 
     /** Created exclusively, never through an existing name; removed again when a write fails. */
     private static int writeNew(Path target, byte[] bytes, PrintStream err) {
-        OutputStream stream;
+        boolean[] existed = {false};
         try {
-            stream = Files.newOutputStream(target, StandardOpenOption.CREATE_NEW,
-                    StandardOpenOption.WRITE);
-        } catch (FileAlreadyExistsException e) {
-            err.print(target + ": exists already; import writes only a new file\n");
-            return ImportFailure.WRONG;
-        } catch (IOException e) {
-            err.print(target + ": cannot write: " + reason(e) + "\n");
-            return ImportFailure.UNUSABLE;
+            FileIo.createNew(target, bytes, existed);
+        } catch (Refusal r) {
+            err.print(existed[0] ? target + ": exists already; import writes only a new file\n" : r.why() + "\n");
+            return existed[0] ? ExitCode.WRONG : ExitCode.UNUSABLE;
         }
-        try (OutputStream s = stream) {
-            s.write(bytes);
-        } catch (IOException e) {
-            try {
-                Files.deleteIfExists(target);
-            } catch (IOException ignored) {
-                // the first failure is the one to report
-            }
-            err.print(target + ": cannot write: " + reason(e) + "\n");
-            return ImportFailure.UNUSABLE;
-        }
-        return DONE;
+        return ExitCode.DONE;
     }
 
-    private static String reason(IOException e) {
-        return e.getMessage() == null ? e.getClass().getSimpleName() : e.getMessage();
-    }
 }

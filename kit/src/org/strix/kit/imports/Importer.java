@@ -1,5 +1,7 @@
 package org.strix.kit.imports;
 
+import org.strix.kit.ExitCode;
+import org.strix.kit.KitFailure;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.file.Files;
@@ -15,7 +17,7 @@ public final class Importer {
     private Importer() {
     }
 
-    public static ImportResult run(ImportRequest request) throws ImportFailure {
+    static ImportResult run(ImportRequest request) throws KitFailure {
         Report report = new Report(request.configName);
         XmlElement root = read(request, report);
         Located located = ConfigLocator.locate(root, request.execution, report);
@@ -56,24 +58,24 @@ public final class Importer {
         return parent == null ? file.toAbsolutePath().getRoot() : parent;
     }
 
-    private static XmlElement read(ImportRequest request, Report report) throws ImportFailure {
+    private static XmlElement read(ImportRequest request, Report report) throws KitFailure {
         String source = report.source();
         if (Files.isDirectory(request.config))
-            throw new ImportFailure(ImportFailure.WRONG, source + ": is a folder; name the"
-                    + " configuration file");
+            throw new KitFailure(source + ": is a folder; name the"
+                    + " configuration file", ExitCode.WRONG);
         if (Files.exists(request.config) && !Files.isRegularFile(request.config))
-            throw new ImportFailure(ImportFailure.WRONG, source + ": not a regular file");
+            throw new KitFailure(source + ": not a regular file", ExitCode.WRONG);
         try (InputStream in = Files.newInputStream(request.config)) {
             return XmlReader.read(in);
         } catch (NoSuchFileException e) {
-            throw new ImportFailure(ImportFailure.WRONG, source + ": cannot read: no such file");
+            throw new KitFailure(source + ": cannot read: no such file", ExitCode.WRONG);
         } catch (IOException e) {
-            throw new ImportFailure(ImportFailure.WRONG, source + ": cannot read: "
-                    + (e.getMessage() == null ? e.getClass().getSimpleName() : e.getMessage()));
+            throw new KitFailure(source + ": cannot read: "
+                    + (e.getMessage() == null ? e.getClass().getSimpleName() : e.getMessage()), ExitCode.WRONG);
         } catch (XmlReader.NotXml e) {
             String where = e.line > 0 ? source + ":" + e.line : source;
-            throw new ImportFailure(ImportFailure.WRONG, where + ": "
-                    + (e.getMessage().startsWith("a DOCTYPE") ? "" : "not XML: ") + e.getMessage());
+            throw new KitFailure(where + ": "
+                    + (e.getMessage().startsWith("a DOCTYPE") ? "" : "not XML: ") + e.getMessage(), ExitCode.WRONG);
         }
     }
 

@@ -1,6 +1,12 @@
 package org.strix.kit.imports;
 
-import org.strix.kit.Ini;
+import org.strix.kit.config.Ini;
+
+
+
+
+
+
 
 /** Values written as the kit's INI reader takes them back, by the reader's own rule. */
 final class IniText {

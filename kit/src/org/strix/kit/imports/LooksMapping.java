@@ -1,7 +1,7 @@
 package org.strix.kit.imports;
 
+import org.strix.kit.picture.PictureCheck;
 import java.nio.file.Path;
-import org.strix.kit.PictureCheck;
 
 /** What the user sees of the executable: its icon, the splash, the version information. */
 final class LooksMapping {

@@ -24,7 +24,7 @@ final class IniFile {
             if (eq < 0)
                 continue;
             String key = section + "." + line.substring(0, eq).strip();
-            String value = org.strix.kit.Ini.stripQuotes(line.substring(eq + 1).strip());
+            String value = org.strix.kit.config.Ini.stripQuotes(line.substring(eq + 1).strip());
             if (section.equals("messages") && !commented)
                 value = unescape(value);
             (commented ? commentedOut : keys).put(key, value);

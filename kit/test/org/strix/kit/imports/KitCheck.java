@@ -1,5 +1,6 @@
 package org.strix.kit.imports;
 
+import org.strix.kit.cli.Main;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.fail;
 
@@ -11,7 +12,6 @@ import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.Set;
 import java.util.TreeSet;
-import org.strix.kit.Kit;
 
 /**
  * Builds an imported INI with strix-kit build and reads the launcher back
@@ -34,7 +34,7 @@ final class KitCheck {
         int code;
         try (PrintStream o = new PrintStream(out, true, StandardCharsets.UTF_8);
                 PrintStream e = new PrintStream(err, true, StandardCharsets.UTF_8)) {
-            code = Kit.run(args, o, e);
+            code = Main.run(args, o, e);
         }
         return new Result(code, out.toString(StandardCharsets.UTF_8),
                 err.toString(StandardCharsets.UTF_8));

@@ -9,7 +9,6 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
-import java.util.stream.Collectors;
 
 import org.apache.maven.execution.MavenSession;
 import org.apache.maven.plugin.AbstractMojo;
@@ -23,6 +22,7 @@ import org.strix.kit.BuildRequest;
 import org.strix.kit.BuildResult;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
+import org.strix.kit.config.IniFilter;
 
 /**
  * Makes the project's Windows launcher from a kit INI. Every rule is the
@@ -34,8 +34,6 @@ import org.strix.kit.KitFailure;
 public final class BuildMojo extends AbstractMojo {
     /** The value of {@code jar} that asks for no default jar at all. */
     static final String NO_JAR = "none";
-    /** The kit's exit code for a configuration it refuses. */
-    private static final int REFUSED = 2;
 
     /** The kit INI; relative to the project's folder. */
     @Parameter(property = "strix.ini", required = true)
@@ -95,7 +93,7 @@ public final class BuildMojo extends AbstractMojo {
             result = Kit.build(request);
         } catch (KitFailure failure) {
             String message = "strix-kit did not make " + output + ":\n" + String.join("\n", failure.lines());
-            if (failure.exitCode() == REFUSED) {
+            if (failure.isRefusal()) {
                 throw new MojoFailureException(message);
             }
             throw new MojoExecutionException(message);
@@ -143,12 +141,11 @@ public final class BuildMojo extends AbstractMojo {
             return null;
         }
         IniFilter.Outcome outcome = IniFilter.filter(text, new ProjectProperties(project, session)::value);
-        if (!outcome.problems.isEmpty()) {
-            List<String> lines = outcome.problems.stream().map(p -> iniPath + ":" + p.line + ": " + p.text)
-                    .collect(Collectors.toList());
-            throw new MojoFailureException("The INI's properties could not be filled in:\n" + String.join("\n", lines));
+        if (!outcome.problems().isEmpty()) {
+            throw new MojoFailureException("The INI's properties could not be filled in:\n"
+                    + String.join("\n", outcome.problemLines(iniPath.toString())));
         }
-        return outcome.text;
+        return outcome.text();
     }
 
     private static void createFolderOf(Path file) throws MojoExecutionException {

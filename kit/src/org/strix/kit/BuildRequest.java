@@ -1,17 +1,37 @@
 package org.strix.kit;
 
+import org.strix.kit.config.Config;
+import org.strix.kit.config.Problem;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 
-/** What to build: the INI, the output and, optionally, a default jar, another base and a signing command. */
+/**
+ * What to build: the INI, the output and, optionally, a default jar, another base, a signing command and the
+ * files to copy into a folder beside the output (the project's dependencies).
+ */
 public final class BuildRequest {
+    /**
+     * Checks of a caller's own, run on the configuration the build read, after its own checks
+     * and before anything is written: it may add problems, which refuse the build with the
+     * build's, and settle items (as packaging adds the app folder's lib and jre).
+     */
+    public interface ConfigCheck {
+        void check(Config config, List<Problem> problems);
+    }
+
     final Path ini;
     String iniText;
     Path output;
     Path defaultJar;
     Path base;
     List<String> signCommand;
+    ConfigCheck check;
+    String libFolder = DEFAULT_LIB_FOLDER;
+    List<Path> lib = new ArrayList<>();
+
+    /** Where the build tools put the project's dependencies, beside the launcher. */
+    public static final String DEFAULT_LIB_FOLDER = "lib";
     /** The names as the command line spelt them, for the messages; null: the paths'. */
     public String iniName, outName, baseName;
 
@@ -46,6 +66,23 @@ public final class BuildRequest {
     /** Null: no signing; the arguments hold {in} and {out}, run as `strix-kit sign` runs them. */
     public BuildRequest signCommand(List<String> args) {
         this.signCommand = args == null ? null : new ArrayList<>(args);
+        return this;
+    }
+
+    /** Null: none. */
+    public BuildRequest check(ConfigCheck check) {
+        this.check = check;
+        return this;
+    }
+
+    /**
+     * Copies FILES into FOLDER (relative to the output's folder; made when missing) once the launcher is
+     * made, each replaced whole; the classpath's required entries for that folder are then filled. Files of
+     * one name, or anything but a file, are refused before anything is written.
+     */
+    public BuildRequest lib(String folder, List<Path> files) {
+        this.libFolder = folder == null || folder.isEmpty() ? DEFAULT_LIB_FOLDER : folder;
+        this.lib = files == null ? new ArrayList<>() : new ArrayList<>(files);
         return this;
     }
 }

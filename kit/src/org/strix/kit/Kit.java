@@ -1,6 +1,9 @@
 package org.strix.kit;
 
+import org.strix.kit.config.Config;
 import org.strix.kit.config.ConfigReader;
+import org.strix.kit.config.ConfigTable;
+import org.strix.kit.config.Ini;
 import org.strix.kit.config.Problem;
 import org.strix.kit.io.FileIo;
 import org.strix.kit.io.Refusal;
@@ -44,7 +47,7 @@ public final class Kit {
             iniBytes = Builder.utf8(request.iniText);
         } else {
             try {
-                iniBytes = FileIo.readAll(request.ini);
+                iniBytes = FileIo.readAtMost(request.ini, Ini.MAX_BYTES);
             } catch (Refusal r) {
                 throw new KitFailure(iniName + ": cannot read: " + r.why(), ExitCode.WRONG);
             }
@@ -66,6 +69,7 @@ public final class Kit {
                 throw new KitFailure(outName + ": the output would overwrite an input ("
                         + (input == request.ini ? iniName : request.baseName != null ? request.baseName : text(input)) + ")",
                         ExitCode.WRONG);
+        LibFolder.check(request.lib, request.libFolder);
         List<Problem> encoding = new ArrayList<>();
         String iniText = Builder.iniText(iniBytes, encoding);
         Base base;
@@ -90,7 +94,7 @@ public final class Kit {
             Builder.Made made;
             try {
                 made = Builder.make(iniText, Builder.folderOf(iniName), opened, Builder.fileNameOf(outName),
-                        request.defaultJar == null ? null : request.defaultJar.toString());
+                        request.defaultJar == null ? null : request.defaultJar.toString(), request.check);
             } catch (Builder.BadConfig bad) {
                 throw new KitFailure(Builder.problemLines(iniName, bad.problems, ""), ExitCode.WRONG);
             } catch (Refusal r) {
@@ -101,7 +105,14 @@ public final class Kit {
                     if (FileIo.sameFile(Path.of(picture), request.output))
                         throw new KitFailure(outName + ": the output would overwrite an input (" + picture + ")",
                                 ExitCode.WRONG);
-                List<String> warnings = Builder.problemLines(iniName, made.config.warnings, "warning: ");
+                Path folder = target.toAbsolutePath().getParent();
+                List<Problem> found = new ArrayList<>(made.config.warnings);
+                found.addAll(LibFolder.unfilled(made.config.texts.getOrDefault(ConfigTable.ITEM_CLASSPATH, ""),
+                        made.config.lineOf(ConfigTable.ITEM_CLASSPATH), folder,
+                        request.lib.isEmpty() ? null : request.libFolder, Builder.fileNameOf(outName)));
+                List<String> warnings = Builder.problemLines(iniName, found, "warning: ");
+                if (!request.lib.isEmpty())
+                    LibFolder.fill(folder.resolve(request.libFolder), request.lib);
                 writeOutput(made, target, baseName, warnings);
                 if (request.signCommand != null) {
                     List<String> lines = new ArrayList<>(warnings);
@@ -114,6 +125,43 @@ public final class Kit {
                 made.close();
             }
         }
+    }
+
+    /**
+     * The files a build of the request reads besides the INI, for a build tool's up-to-date check: the
+     * pictures and the jar the INI names (else the default jar) and the base. An INI that cannot be read
+     * names none; the build then says why.
+     */
+    public static List<Path> reads(BuildRequest request) {
+        List<Path> files = new ArrayList<>();
+        if (request.base != null)
+            files.add(request.base);
+        String text = request.iniText;
+        List<Problem> problems = new ArrayList<>();
+        if (text == null) {
+            try {
+                text = Builder.iniText(FileIo.readAtMost(request.ini, Ini.MAX_BYTES), problems);
+            } catch (Refusal r) {
+                text = null;
+            }
+        }
+        if (text == null)
+            return files;
+        String iniName = request.iniName != null ? request.iniName : text(request.ini);
+        Config config = ConfigReader.read(Ini.parse(text, problems), Builder.folderOf(iniName), problems);
+        List<String> named = new ArrayList<>(List.of(config.bitmapPath, config.iconPath));
+        named.addAll(config.scaledBitmapPaths.values());
+        named.add(config.jarPath.isEmpty() && request.defaultJar != null ? request.defaultJar.toString()
+                : config.jarPath);
+        for (String name : named) {
+            try {
+                if (!name.isEmpty())
+                    files.add(Path.of(name));
+            } catch (InvalidPathException e) {
+                // The build names what it cannot read.
+            }
+        }
+        return files;
     }
 
     private static void writeOutput(Builder.Made made, Path target, String baseName, List<String> warnings)

@@ -74,7 +74,7 @@ public final class Signer {
     }
 
     /** Runs the command; its exit code, or refused when it could not be started. */
-    static int runProgram(List<String> arguments) throws Refusal {
+    public static int runProgram(List<String> arguments) throws Refusal {
         ProcessBuilder builder = new ProcessBuilder(arguments).inheritIO();
         Process process;
         try {

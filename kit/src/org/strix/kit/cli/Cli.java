@@ -34,6 +34,7 @@ final class Cli {
         COMMANDS.put("show", Cli::show);
         COMMANDS.put("sign", Cli::sign);
         COMMANDS.put("import", ImportCommand::run);
+        COMMANDS.put("package", PackageCommand::run);
     }
 
     private Cli() {
@@ -86,6 +87,7 @@ final class Cli {
             }
             BuildResult result = Kit.build(request);
             Usage.print(err, result.warnings());
+            err.print("wrote " + output + "\n");
             return ExitCode.DONE;
         } catch (KitFailure f) {
             Usage.print(err, f.lines());

@@ -19,6 +19,7 @@ final class Usage {
                     + "       strix-kit show LAUNCHER.exe\n"
                     + "       strix-kit sign LAUNCHER.exe -- SIGNING-COMMAND... (with {in} and {out})\n"
                     + "       " + ImportCommand.USAGE + "\n"
+                    + "       strix-kit package CONFIG.ini -o OUTDIR [--base LAUNCHER.exe] [--sign -- SIGNING-COMMAND...]\n"
                     + "\n"
                     + "init   writes a commented starter INI for today's Java (to NEW.ini, which must not\n"
                     + "       exist, or to standard output) and a splash bitmap and icon beside it\n"
@@ -27,7 +28,10 @@ final class Usage {
                     + "show   prints the configuration inside a launcher as an INI that builds it again\n"
                     + "sign   runs the signing command so that a jar inside the launcher stays readable:\n"
                     + "       {in} is the file to sign, {out} the file the command writes (none: in place)\n"
-                    + ImportCommand.HELP;
+                    + ImportCommand.HELP
+                    + "package makes OUTDIR/<appName>/ (the launcher, lib\\, jre\\ and the [package] files), its zip\n"
+                    + "       and its MSI (made by wixl) from the INI and its [package]; --sign signs the launcher and\n"
+                    + "       the MSI with the signing command\n";
 
     private Usage() {
     }

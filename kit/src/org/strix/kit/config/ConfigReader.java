@@ -14,7 +14,7 @@ public final class ConfigReader {
         {"legalCopyright", "LegalCopyright"}, {"fileDescription", "FileDescription"},
         {"trademarks", "LegalTrademarks"}};
     private static final List<String> SECTIONS =
-            Arrays.asList("launcher", "splash", "messages", "version", "manifest");
+            Arrays.asList("launcher", "splash", "messages", "version", "manifest", "package");
     private static final List<String> SPLASH_KEYS = Arrays.asList("bitmap", "icon");
     private static final List<String> MANIFEST_KEYS =
             Arrays.asList("utf8", "dpiAware", "executionLevel", "supportedOS");
@@ -69,9 +69,12 @@ public final class ConfigReader {
                     break;
                 case "manifest":
                     break;
+                case "package":
+                    config.packaging.read(section, problems);
+                    break;
                 default:
                     problems.add(new Problem(section.line, "unknown section [" + section.name
-                            + "] (launcher, splash, messages, version, manifest)",
+                            + "] (launcher, splash, messages, version, manifest, package)",
                             sectionHint(section.name)));
             }
         }
@@ -450,6 +453,7 @@ public final class ConfigReader {
                 config.version.strings.put("FileVersion", e.value);
             }
             config.version.strings.put(key[1], e.value);
+            config.versionLines.put(e.key, e.line);
         }
     }
 
@@ -568,6 +572,19 @@ public final class ConfigReader {
                         + " = with nothing after it to build a launcher that names none on purpose"
                         + (why.isEmpty() ? "" : "; or give the jar a manifest whose Main-Class names it"),
                 true);
+    }
+
+    /** The value of a [launcher] key of an INI text, without checking anything else; "" when absent. */
+    public static String launcherValue(String iniText, String key) {
+        List<Problem> ignored = new ArrayList<>();
+        for (Ini.Section section : Ini.parse(iniText, ignored)) {
+            if (!section.name.equals("launcher"))
+                continue;
+            for (Ini.Entry e : section.entries)
+                if (e.key.equals(key))
+                    return e.value;
+        }
+        return "";
     }
 
     /** The console key of an INI text, without checking anything else: -1 when absent, else 0 or 1. */

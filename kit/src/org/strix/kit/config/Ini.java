@@ -2,7 +2,9 @@ package org.strix.kit.config;
 
 import org.strix.kit.io.Utf;
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
 
 /**
  * The kit's INI reader: [section] lines, key = value lines, comments that start a line with ';'
@@ -12,7 +14,15 @@ import java.util.List;
  * texts that may hold line breaks (messages) go through {@link #unescape}.
  */
 public final class Ini {
+    /** Far more than any launcher's INI: the launcher holds a few dozen texts of 2 KiB. */
+    public static final int MAX_BYTES = 1 << 20;
+
     private Ini() {
+    }
+
+    /** The refusal of an INI over {@link #MAX_BYTES}, as a problem of the whole file. */
+    public static Problem tooLarge() {
+        return new Problem(0, "more than " + (MAX_BYTES >> 20) + " MiB, which no launcher's INI is");
     }
 
     static final class Entry {
@@ -31,6 +41,8 @@ public final class Ini {
         final String name;
         final int line;
         final List<Entry> entries = new ArrayList<>();
+        /** The line of each key's first entry. */
+        private final Map<String, Integer> firstLines = new HashMap<>();
 
         public Section(String name, int line) {
             this.name = name;
@@ -144,6 +156,7 @@ public final class Ini {
     /** Reads text; every malformed line adds a problem, the lines that are fine are still read. */
     public static List<Section> parse(String text, List<Problem> problems) {
         List<Section> doc = new ArrayList<>();
+        Map<String, Integer> firstSections = new HashMap<>();
         int pos = text.startsWith("\uFEFF") ? 1 : 0;
         int line = 0;
         Section current = null;
@@ -179,11 +192,10 @@ public final class Ini {
                     current = null;
                     continue;
                 }
-                for (Section other : doc) {
-                    if (other.name.equals(name))
-                        problems.add(new Problem(line, "section [" + name
-                                + "] again (first at line " + other.line + ")"));
-                }
+                Integer first = firstSections.putIfAbsent(name, line);
+                if (first != null)
+                    problems.add(new Problem(line, "section [" + name + "] again (first at line "
+                            + first + ")"));
                 current = new Section(name, line);
                 doc.add(current);
                 continue;
@@ -203,16 +215,11 @@ public final class Ini {
                 problems.add(new Problem(line, "key '" + key + "' outside a section"));
                 continue;
             }
-            boolean repeated = false;
-            for (Entry other : current.entries) {
-                if (other.key.equals(key)) {
-                    problems.add(new Problem(line,
-                            "key '" + key + "' again (first at line " + other.line + ")"));
-                    repeated = true;
-                }
-            }
-            if (repeated)
+            Integer first = current.firstLines.putIfAbsent(key, line);
+            if (first != null) {
+                problems.add(new Problem(line, "key '" + key + "' again (first at line " + first + ")"));
                 continue;
+            }
             current.entries.add(new Entry(key, stripQuotes(value), line));
         }
         return doc;

@@ -1,5 +1,9 @@
 package org.strix.kit.config;
 
+import org.strix.kit.io.FileIo;
+import org.strix.kit.io.Refusal;
+import org.strix.kit.io.Utf;
+import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -50,6 +54,27 @@ public final class IniFilter {
     }
 
     private IniFilter() {
+    }
+
+    /**
+     * The INI's text to fill in, or null when the kit is to read the file itself, which says
+     * why in its own words: it cannot be read, it is over {@link Ini#MAX_BYTES} (and is not
+     * read further), it is not UTF-8, its lines end in a bare carriage return, or it names no
+     * property at all.
+     */
+    public static String textToFill(Path ini) {
+        byte[] bytes;
+        try {
+            bytes = FileIo.readAtMost(ini, Ini.MAX_BYTES);
+        } catch (Refusal r) {
+            return null;
+        }
+        if (bytes.length > Ini.MAX_BYTES)
+            return null;
+        String text = Utf.decode(bytes);
+        if (text == null || !mentionsProperties(text) || hasBareCarriageReturn(text))
+            return null;
+        return text;
     }
 
     /** Whether the text needs filling in at all. */

@@ -25,6 +25,12 @@ final class Mapping {
     final ImportRequest request;
     final boolean maven;
     boolean console;
+    /**
+     * Where the plugin copied the project's dependencies, as the classpath now names them, for the
+     * strix-maven-plugin's libFolder; null: not said. dependenciesOff: they were not copied.
+     */
+    String dependencyFolder;
+    boolean dependenciesOff;
 
     Mapping(XmlElement root, Report report, IniDraft ini, ConfigPaths paths, ImportRequest request,
             boolean maven) {
@@ -59,9 +65,11 @@ final class Mapping {
         return report.warn(e.line(), where(e), text).comment();
     }
 
-    /** A warning for a setting with no key: listed at the top of the INI. */
+    /** A warning for a setting with no key: listed at the top of the INI, once for its name. */
     void notCarried(XmlElement e, String text) {
-        ini.notCarried(warn(e, text));
+        Report.Warning w = report.warn(e.line(), where(e), text);
+        if (!w.repeated)
+            ini.notCarried(w);
     }
 
     /** Puts a key, or writes it commented out when the INI cannot hold the value. */

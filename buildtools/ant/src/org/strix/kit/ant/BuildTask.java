@@ -4,10 +4,13 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
 
 import org.apache.tools.ant.BuildException;
 import org.apache.tools.ant.Project;
 import org.apache.tools.ant.Task;
+import org.apache.tools.ant.types.FileSet;
 import org.strix.kit.BuildRequest;
 import org.strix.kit.BuildResult;
 import org.strix.kit.Kit;
@@ -15,7 +18,8 @@ import org.strix.kit.KitFailure;
 
 /**
  * Ant task that makes a Windows launcher from a kit INI:
- * {@code <strix ini="app.ini" output="dist/App.exe" jar="dist/app.jar"/>}.
+ * {@code <strix ini="app.ini" output="dist/App.exe" jar="dist/app.jar"><lib dir="lib"/></strix>}:
+ * the files of each nested {@code <lib>} fileset are copied into {@code lib} beside the launcher.
  * Every rule is the kit's: a refusal fails the build with the kit's lines,
  * a warning is logged as one.
  */
@@ -24,6 +28,8 @@ public class BuildTask extends Task {
     private File output;
     private File jar;
     private File base;
+    private String libFolder = BuildRequest.DEFAULT_LIB_FOLDER;
+    private final List<FileSet> libs = new ArrayList<>();
 
     /** The kit INI (required). */
     public void setIni(File ini) {
@@ -45,6 +51,27 @@ public class BuildTask extends Task {
         this.base = base;
     }
 
+    /** The folder beside the launcher that the {@code <lib>} files are copied into; lib by default. */
+    public void setLibFolder(String libFolder) {
+        this.libFolder = libFolder;
+    }
+
+    /** A fileset of jars copied into the lib folder beside the launcher. */
+    public void addLib(FileSet files) {
+        libs.add(files);
+    }
+
+    private List<Path> libFiles() {
+        List<Path> files = new ArrayList<>();
+        for (FileSet set : libs) {
+            File folder = set.getDir(getProject());
+            for (String name : set.getDirectoryScanner(getProject()).getIncludedFiles()) {
+                files.add(new File(folder, name).toPath());
+            }
+        }
+        return files;
+    }
+
     @Override
     public void execute() {
         require(ini, "ini");
@@ -55,6 +82,9 @@ public class BuildTask extends Task {
         }
         if (base != null) {
             request.base(base.toPath());
+        }
+        if (!libs.isEmpty()) {
+            request.lib(libFolder, libFiles());
         }
         createFolderOf(output.toPath());
         BuildResult result;

@@ -98,12 +98,6 @@ def from_win(path):
     return here
 
 
-def prefix_win(path):
-    """The C: name of a Linux path inside the prefix's drive."""
-    relative = Path(path).absolute().relative_to(PREFIX / "drive_c")
-    return "C:\\" + str(PureWindowsPath(relative))
-
-
 def files_under(folder):
     """Every file and folder below folder, as paths relative to it (set)."""
     folder = Path(folder)

@@ -125,6 +125,8 @@ class PackageCase(LauncherCase):
         for pack in self.packages.values():
             if pack.product_code in harness.uninstall_entries():
                 harness.uninstall(pack.product_code)
+        for folder in (harness.local_programs() / APP, harness.program_files() / APP):
+            shutil.rmtree(folder, ignore_errors=True)
 
     def install(self, pack, expected=harness.ERROR_SUCCESS):
         self.addCleanup(self.clean_registry)
@@ -232,8 +234,7 @@ class PerUserInstallTests(PackageCase):
         self.install(pack)
         java = self.installed_java(pack)
         folder = self.installed_folder(pack)
-        self.addCleanup(harness.kill_under, folder)
-        self.addCleanup(self.remove_records, java)
+        self.addCleanup(self.stop, folder, java)
         documents = Path(tempfile.mkdtemp(prefix="documents ", dir=harness.TMP))
         self.addCleanup(shutil.rmtree, documents, True)
         first, second = documents / "March accounts.hlg", documents / "April.hlgx"
@@ -254,10 +255,14 @@ class PerUserInstallTests(PackageCase):
         self.assertEqual(handed["args"], [harness.to_win(second)])
         self.assertEqual(len(java.app_runs()), 1)
 
-    @staticmethod
-    def remove_records(java):
-        # What the application wrote into its folder stays at an uninstall,
-        # as on Windows: the double's records go before.
+    def stop(self, folder, java):
+        """Before the uninstall: a program still running keeps its file (a
+        running image cannot be deleted), and what the application wrote
+        into its folder stays, as on Windows; so the processes end, all of
+        them, and the double's records go."""
+        harness.kill_under(folder)
+        self.assertTrue(wait_until(lambda: not harness.procs(under=folder)),
+                        "the installed programs did not end")
         for path in java.bin.glob("javad.log*"):
             path.unlink()
 

@@ -15,6 +15,8 @@ import os
 import re
 import shutil
 import struct
+import hashlib
+import xml.etree.ElementTree as ElementTree
 import subprocess
 import sys
 import tempfile
@@ -75,7 +77,8 @@ def fresh(folder):
 def case(tool, parent, name):
     """A copy of examples/TOOL as PARENT/NAME, so that the tree stays clean."""
     folder = parent / name
-    shutil.copytree(ROOT / "examples" / tool, folder)
+    # Without what a build of the example in place left.
+    shutil.copytree(ROOT / "examples" / tool, folder, ignore=shutil.ignore_patterns("target", "build", ".gradle"))
     return folder
 
 
@@ -160,6 +163,26 @@ def java_classpath_under_wine(exe, lib):
         app.close()
 
 
+def packaged(outputs, app, version, lib):
+    """What is wrong with the outputs of a package of APP VERSION in OUTPUTS whose lib is to hold
+    exactly LIB (names), or "" when nothing is: the app folder, the zip and an MSI whose File
+    table holds the launcher and those jars."""
+    folder = outputs / app
+    msi = outputs / f"{app}-{version}.msi"
+    for made in (folder / f"{app}.exe", outputs / f"{app}-{version}.zip", msi, outputs / f"{app}-{version}.wxs"):
+        if not made.is_file():
+            return f"{made} is missing"
+    held = sorted(p.name for p in (folder / "lib").glob("*")) if (folder / "lib").is_dir() else []
+    if held != sorted(lib):
+        return f"{folder / 'lib'} holds {held}, not {sorted(lib)}"
+    table = subprocess.run(["msiinfo", "export", str(msi), "File"], stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, text=True).stdout
+    names = {row.split("\t")[2] for row in table.splitlines()[3:] if row.count("\t") >= 2}
+    if not {f"{app}.exe", *lib} <= names:
+        return f"the MSI's File table holds {sorted(names)}"
+    return ""
+
+
 def no_checksum_trace(output):
     return not any(trace in output for trace in CHECKSUM_TRACES)
 
@@ -236,6 +259,12 @@ def maven(outside):
     classpath = java_classpath_under_wine(exe("plain"), lib)
     check(classpath == [exe("plain").name.lower(), f"lib\\{LANG3}"],
           "under Wine the launcher starts Java with itself and lib's jar as the classpath", str(classpath))
+    strix = exe("plain").parent / "strix"
+    wrong = packaged(strix, "Hello", "1.2.0", [LANG3])
+    check(not wrong, f"the goal package makes target/strix/: the app folder with {LANG3} in lib, its zip and its MSI",
+          wrong + "\n" + out)
+    ok, said = runs_the_jar(strix / "Hello" / "Hello.exe", strix / "Hello" / "lib")
+    check(ok, "and the app folder's launcher holds the main artifact", said)
     info = shown(exe("plain"))
     for line in ("productName = Hello", "productVersion = 1.2.0", "companyName = Harbor & Sons",
                  "fileDescription = Hello, the Maven example"):
@@ -247,6 +276,10 @@ def maven(outside):
           "with signCommand the launcher is signed as strix-kit sign signs it", verified)
     ok, said = runs_the_jar(exe("signed"), exe("signed").parent / "lib")
     check(ok, "and its jar still runs", said)
+    msi = exe("signed").parent / "strix" / "Hello-1.2.0.msi"
+    verified = subprocess.run(["osslsigncode", "verify", "-CAfile", "cert.pem", str(msi)], cwd=signed,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+    check("Signature verification: ok" in verified, "and the goal package signs the MSI with it", verified)
 
     wrong_ini = modules["wrong"][0] / "app.ini"
     check(failed("wrong") and names_kit_line(out, wrong_ini, wrong_line),
@@ -280,11 +313,19 @@ def ant():
     parent = fresh(WORK / "ant")
     names = []
 
-    def sub(name):
+    targets = {}
+
+    def sub(name, target=None):
         names.append(name)
+        if target:
+            targets[name] = target
         return case("ant", parent, name)
 
     sub("plain")
+    packaging = sub("package", "package")
+    (packaging / "lib").mkdir()
+    with zipfile.ZipFile(packaging / "lib" / "extra.jar", "w") as extra:
+        extra.writestr("extra.txt", "a dependency\n")
     wrong_line = spoil(sub("wrong") / "app.ini")
     drop_splash(sub("warning") / "app.ini")
     based = sub("based")
@@ -307,7 +348,8 @@ def ant():
 
     (parent / "build.xml").write_text(
         '<project name="cases">\n'
-        + "".join(f'  <target name="{n}"><ant dir="{n}" inheritAll="false"/></target>\n' for n in names)
+        + "".join(f'  <target name="{n}"><ant dir="{n}" inheritAll="false"'
+                  + (f' target="{targets[n]}"' if n in targets else "") + '/></target>\n' for n in names)
         + "</project>\n")
     rc, out = build(f"ant, {len(names)} cases", ANT + ["-keep-going"] + names, parent)
 
@@ -325,6 +367,9 @@ def ant():
     check(exe("lib").is_file() and sorted(p.name for p in copied.glob("*")) == ["extra.jar"],
           "the files of a nested <lib> fileset are copied into build/lib beside the launcher", out)
     check(not (parent / "plain" / "build" / "lib").exists(), "an empty <lib> fileset makes no folder", out)
+    wrong = packaged(parent / "package" / "build" / "strix", "Hello", "1.2.0", ["extra.jar"])
+    check(not wrong, "the task PackageTask makes build/strix/: the app folder with the <lib> files in lib, its zip "
+          "and its MSI", wrong + "\n" + out)
     info = shown(exe("filtered"))
     check("productVersion = 3.4.5" in info, "the user guide's filterset fills in the INI's copy", out + info)
 
@@ -412,7 +457,7 @@ task exe(type: org.strix.kit.gradle.StrixExe) {
         edit(parent / name / "build.gradle", "id 'org.strix.kit' version '1.0.0'",
              f"id 'org.strix.kit' version '{VERSION}'")
 
-    tasks = [f":{n}:strixExe" for n in names if n != "typed"] + [":typed:exe"]
+    tasks = [f":{n}:strixExe" for n in names if n != "typed"] + [":typed:exe", ":plain:strixPackage"]
     rc, out = build(f"gradle strixExe, {len(names)} cases", GRADLE + ["--continue"] + tasks, parent)
 
     check(re.search(r"^:plain:strixExe$", out, re.M) is not None, "the example builds", out)
@@ -427,6 +472,9 @@ task exe(type: org.strix.kit.gradle.StrixExe) {
     lib = parent / "plain" / "build" / "strix" / "lib"
     check(sorted(p.name for p in lib.iterdir()) == ["extra.jar"] if lib.is_dir() else False,
           "build/strix/lib holds the runtime classpath less the jar", out)
+    wrong = packaged(parent / "plain" / "build" / "strix" / "package", "Hello", "1.2.0", ["extra.jar"])
+    check(not wrong, "strixPackage makes build/strix/package/: the app folder with the runtime classpath less the jar "
+          "in lib, its zip and its MSI", wrong + "\n" + out)
     check(rc != 0 and "Execution failed for task ':wrong:strixExe'" in out
           and names_kit_line(out, ini("wrong"), wrong_line) and not exe("wrong").exists(),
           "a wrong INI fails the task with the kit's line, and makes nothing", out)
@@ -447,6 +495,49 @@ task exe(type: org.strix.kit.gradle.StrixExe) {
     rc, out = build("gradle strixExe, a picture changed", GRADLE + [":changed:strixExe"], parent)
     check(rc == 0 and re.search(r"^:changed:strixExe$", out, re.M) is not None,
           "a changed picture the INI names builds again", out)
+
+
+def repository():
+    """dist/maven as Maven Central asks of a release: every file with its checksums, every POM
+    with its name, description, url, licence, scm and developers, the metadata naming the
+    version, and the Gradle plugin's marker pointing at the plugin's artifact."""
+    print("dist/maven")
+    pom_ns = {"m": "http://maven.apache.org/POM/4.0.0"}
+    needed = ("name", "description", "url", "licenses/m:license/m:name", "scm/m:url", "developers/m:developer/m:name")
+    artifacts = {"org/strix/" + a: ("jar", "pom", "sources.jar", "javadoc.jar")
+                 for a in ("strix-kit", "strix-maven-plugin", "strix-kit-ant", "strix-kit-gradle")}
+    artifacts["org/strix/kit/org.strix.kit.gradle.plugin"] = ("pom",)
+    for folder, kinds in artifacts.items():
+        name = folder.rsplit("/", 1)[1]
+        base = REPOSITORY / folder / VERSION
+        files = [base / (f"{name}-{VERSION}.{k}" if k in ("jar", "pom") else f"{name}-{VERSION}-{k}") for k in kinds]
+        files.append(REPOSITORY / folder / "maven-metadata.xml")
+        wrong = []
+        for f in files:
+            data = f.read_bytes() if f.is_file() else None
+            for algorithm in ("sha1", "md5"):
+                mark = f.with_name(f.name + "." + algorithm)
+                if data is None or not mark.is_file() or mark.read_text().strip() != hashlib.new(algorithm, data).hexdigest():
+                    wrong.append(f"{mark.name}")
+        check(not wrong, f"{name}: every file with its .sha1 and .md5", ", ".join(wrong))
+        pom = ElementTree.parse(files[kinds.index("pom")]).getroot()
+        missing = [n for n in needed if not (pom.findtext("m:" + n, namespaces=pom_ns) or "").strip()]
+        check(not missing, f"{name}: the POM names {', '.join(n.split('/')[0] for n in needed)}", str(missing))
+        metadata = ElementTree.parse(files[-1]).getroot()
+        check(metadata.findtext("versioning/release") == VERSION, f"{name}: maven-metadata.xml names {VERSION}")
+    kit = REPOSITORY / "org/strix/strix-kit" / VERSION
+    with zipfile.ZipFile(kit / f"strix-kit-{VERSION}-sources.jar") as sources, \
+            zipfile.ZipFile(kit / f"strix-kit-{VERSION}-javadoc.jar") as docs:
+        names = sources.namelist()
+        documented = docs.namelist()
+    check("org/strix/kit/config/ConfigTable.java" in names and "org/strix/kit/Kit.java" in names,
+          "the kit's sources jar holds its generated sources too", str(names[:5]))
+    check("index.html" in documented and "org/strix/kit/config/ConfigTable.html" in documented,
+          "the kit's javadoc jar documents the generated table", str(documented[:5]))
+    marker = ElementTree.parse(REPOSITORY / "org/strix/kit/org.strix.kit.gradle.plugin" / VERSION
+                               / f"org.strix.kit.gradle.plugin-{VERSION}.pom").getroot()
+    check([d.findtext("m:artifactId", namespaces=pom_ns) for d in marker.iter(f"{{{pom_ns['m']}}}dependency")]
+          == ["strix-kit-gradle"], "the marker depends on org.strix:strix-kit-gradle")
 
 
 def install_maven(outside):
@@ -476,6 +567,7 @@ def main():
     # Outside the checkout, as a user's project is: nothing there finds the
     # strix tree by a relative path. Kept when a check fails.
     outside = Path(tempfile.mkdtemp(prefix="strix-consumers-"))
+    repository()
     maven(outside)
     install_maven(outside)
     for tool in (ant, gradle):

@@ -111,8 +111,13 @@ public final class Kit {
                         made.config.lineOf(ConfigTable.ITEM_CLASSPATH), folder,
                         request.lib.isEmpty() ? null : request.libFolder, Builder.fileNameOf(outName)));
                 List<String> warnings = Builder.problemLines(iniName, found, "warning: ");
-                if (!request.lib.isEmpty())
+                if (!request.lib.isEmpty()) {
+                    List<Path> read = new ArrayList<>(inputs);
+                    for (String picture : made.pictures)
+                        read.add(Path.of(picture));
+                    LibFolder.refuseOverwrites(folder.resolve(request.libFolder), request.lib, target, read);
                     LibFolder.fill(folder.resolve(request.libFolder), request.lib);
+                }
                 writeOutput(made, target, baseName, warnings);
                 if (request.signCommand != null) {
                     List<String> lines = new ArrayList<>(warnings);

@@ -255,9 +255,17 @@ public final class ConfigReader {
         return true;
     }
 
+    /** The exit code of the java launcher when the main thread ends in an uncaught exception. */
+    private static final long JAVA_UNCAUGHT_EXIT_CODE = 1;
+
     /** The launcher restarts on 1 to 255 only and reads any other number as no restarts at all. */
     private boolean checkRestartExitCode(Ini.Entry e) {
-        if (Rules.parseInteger(e.value, 1, 255) != null)
+        Long code = Rules.parseInteger(e.value, 1, 255);
+        if (code != null && code == JAVA_UNCAUGHT_EXIT_CODE)
+            config.warnings.add(new Problem(e.line, e.key + " = " + e.value + ": Java itself ends with "
+                    + JAVA_UNCAUGHT_EXIT_CODE + " on any uncaught exception, so an application that"
+                    + " crashes is started again", "take a code of the application's own, such as 3"));
+        if (code != null)
             return true;
         problems.add(new Problem(e.line, e.key + " = " + e.value + ": expected an exit code from 1 to 255",
                 "leave the key out for no restarts"));

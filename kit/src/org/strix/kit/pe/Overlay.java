@@ -28,7 +28,7 @@ public final class Overlay {
 
     /** Where a PE file's parts lie, from its first bytes; null when they hold no PE headers. */
     public static long[] layout(byte[] head, long length) {
-        if (length < 64 || head.length < 64 || head[0] != 'M' || head[1] != 'Z')
+        if (length < 64 || head.length < 64 || !Pe.startsWithMz(head))
             return null;
         long pe = Le.get32(head, 0x3C);
         if (pe > length || length - pe < 26 || pe + 26 > head.length || Le.get32(head, (int) pe) != 0x00004550L)

@@ -22,7 +22,7 @@ public final class PeMachine {
     /** The machine field of head's first length bytes, or {@link #UNREADABLE}. */
     public static int of(byte[] head, int length) {
         int n = Math.min(length, head.length);
-        if (n < DOS_HEADER_SIZE || head[0] != 'M' || head[1] != 'Z')
+        if (n < DOS_HEADER_SIZE || !Pe.startsWithMz(head))
             return UNREADABLE;
         long pe = Le.get32(head, Pe.DOS_PE_OFFSET);
         long magicEnd = Pe.PE_SIGNATURE_SIZE + Pe.COFF_HEADER_SIZE + MAGIC_SIZE;

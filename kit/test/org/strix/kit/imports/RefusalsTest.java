@@ -162,6 +162,19 @@ class RefusalsTest {
         assertArrayEquals(before, Files.readAllBytes(ini));
     }
 
+    /** An INI that cannot be written is named with the system's reason, as build names its output. */
+    @Test
+    void anIniThatCannotBeWrittenGivesTheSystemsReason() throws Exception {
+        Workspace w = new Workspace(temp);
+        w.jar("app.jar", Workspace.MAIN);
+        Path config = w.config("app.xml", "<jar>app.jar</jar>");
+        Path ini = temp.resolve("no such folder").resolve("app.ini");
+        Workspace.Imported imp = w.run(config.toString(), "-o", ini.toString());
+        assertEquals(1, imp.code, imp.warnings());
+        assertEquals(List.of("cannot create " + ini + ": No such file or directory"), imp.err);
+        assertFalse(Files.exists(ini.getParent()));
+    }
+
     @Test
     void aMainClassGivenStandsInForTheMissingJar() throws Exception {
         Workspace w = new Workspace(temp);

@@ -18,6 +18,7 @@ javac --release 11 -Xlint:all -Werror -encoding UTF-8 -d "$classes" \
     $(find "$root/kit/src" "$out/gen" -name '*.java')
 cp "$root/dist/launcher.exe" "$root/dist/launcher-console.exe" "$classes/org/strix/kit/bases/"
 version=$(cat "$root/VERSION")
+printf '%s\n' "$version" > "$classes/org/strix/kit/version.txt"
 printf 'Main-Class: org.strix.kit.cli.Main\nImplementation-Title: strix-kit\nImplementation-Version: %s\n' \
     "$version" > "$out/kit-manifest.txt"
 jar --create --file "$out/strix-kit.jar" --manifest "$out/kit-manifest.txt" -C "$classes" .

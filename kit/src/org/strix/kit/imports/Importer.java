@@ -17,7 +17,7 @@ public final class Importer {
     private Importer() {
     }
 
-    static ImportResult run(ImportRequest request) throws KitFailure {
+    public static ImportResult run(ImportRequest request) throws KitFailure {
         Report report = new Report(request.configName);
         XmlElement root = read(request, report);
         Located located = ConfigLocator.locate(root, request.execution, report);

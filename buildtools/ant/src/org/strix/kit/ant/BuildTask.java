@@ -1,29 +1,29 @@
 package org.strix.kit.ant;
 
 import java.io.File;
-import java.io.IOException;
-import java.nio.file.Files;
-import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
 
 import org.apache.tools.ant.BuildException;
 import org.apache.tools.ant.Project;
 import org.apache.tools.ant.Task;
 import org.strix.kit.BuildRequest;
-import org.strix.kit.BuildResult;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
 
 /**
  * Ant task that makes a Windows launcher from a kit INI:
- * {@code <strix ini="app.ini" output="dist/App.exe" jar="dist/app.jar"/>}.
- * Every rule is the kit's: a refusal fails the build with the kit's lines,
- * a warning is logged as one.
+ * {@code <strix ini="app.ini" output="dist/App.exe" jar="dist/app.jar"/>}, signed with nested
+ * {@code <signarg value="..."/>} elements as {@code strix-kit sign} runs them. Every rule and
+ * every word is the kit's: a failure fails the build with the kit's lines, a warning is logged
+ * as one; the output's folder is made.
  */
 public class BuildTask extends Task {
     private File ini;
     private File output;
     private File jar;
     private File base;
+    private final List<SignArg> signCommand = new ArrayList<>();
 
     /** The kit INI (required). */
     public void setIni(File ini) {
@@ -45,43 +45,32 @@ public class BuildTask extends Task {
         this.base = base;
     }
 
+    /** One argument of the signing command, {@code {in}} and {@code {out}} filled in. */
+    public SignArg createSignArg() {
+        SignArg arg = new SignArg();
+        signCommand.add(arg);
+        return arg;
+    }
+
+    /** {@code <signarg value="..."/>}. */
+    public static class SignArg {
+        private String value = "";
+
+        public void setValue(String value) {
+            this.value = value;
+        }
+    }
+
     @Override
     public void execute() {
-        require(ini, "ini");
-        require(output, "output");
-        BuildRequest request = new BuildRequest(ini.toPath()).output(output.toPath());
-        if (jar != null) {
-            request.defaultJar(jar.toPath());
-        }
-        if (base != null) {
-            request.base(base.toPath());
-        }
-        createFolderOf(output.toPath());
-        BuildResult result;
+        List<String> sign = new ArrayList<>();
+        signCommand.forEach(arg -> sign.add(arg.value));
         try {
-            result = Kit.build(request);
+            Kit.build(new BuildRequest(ini).output(output).defaultJar(jar).base(base).signCommand(sign)
+                    .createFolder(true)).warnings().forEach(warning -> log(warning, Project.MSG_WARN));
         } catch (KitFailure failure) {
-            throw new BuildException("strix-kit did not make " + output + ":" + System.lineSeparator()
-                    + String.join(System.lineSeparator(), failure.lines()), getLocation());
-        }
-        for (String warning : result.warnings()) {
-            log(warning, Project.MSG_WARN);
+            throw new BuildException(failure.getMessage(), getLocation());
         }
         log("Built " + output);
-    }
-
-    private void require(File value, String attribute) {
-        if (value == null) {
-            throw new BuildException("the attribute " + attribute + " is required", getLocation());
-        }
-    }
-
-    private void createFolderOf(Path file) {
-        Path folder = file.toAbsolutePath().getParent();
-        try {
-            Files.createDirectories(folder);
-        } catch (IOException e) {
-            throw new BuildException("cannot create the folder " + folder + ": " + e.getMessage(), e, getLocation());
-        }
     }
 }

@@ -1,31 +1,34 @@
 package org.strix.kit.gradle;
 
 import java.io.File;
+import java.util.ArrayList;
+import java.util.List;
 
 import org.gradle.api.DefaultTask;
 import org.gradle.api.GradleException;
+import org.gradle.api.tasks.Input;
 import org.gradle.api.tasks.InputFile;
 import org.gradle.api.tasks.Optional;
 import org.gradle.api.tasks.OutputFile;
 import org.gradle.api.tasks.TaskAction;
 import org.strix.kit.BuildRequest;
-import org.strix.kit.BuildResult;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
 
 /**
  * Gradle task type that makes a Windows launcher from a kit INI. The INI, the
  * jar and the base are the task's inputs and the launcher its output, so a
- * build with none of them changed leaves the task up to date. Every rule is
- * the kit's: a refusal fails the task with the kit's lines, a warning is
- * logged as one. Written against the part of Gradle's API that has stayed
- * the same from 4.x to 8.x.
+ * build with none of them changed leaves the task up to date. Every rule and
+ * every word is the kit's: a failure fails the task with the kit's lines, a
+ * warning is logged as one; the output's folder is made. Written against the
+ * part of Gradle's API that has stayed the same from 4.x to 8.x.
  */
 public class StrixExe extends DefaultTask {
     private File ini;
     private File output;
     private File jar;
     private File base;
+    private List<String> signCommand = new ArrayList<>();
 
     /** The kit INI (required). */
     @InputFile
@@ -70,27 +73,24 @@ public class StrixExe extends DefaultTask {
         this.base = base == null ? null : getProject().file(base);
     }
 
+    /** A signing command, run as {@code strix-kit sign} runs it: {@code {in}} and {@code {out}} are filled in. */
+    @Input
+    @Optional
+    public List<String> getSignCommand() {
+        return signCommand;
+    }
+
+    public void setSignCommand(List<String> signCommand) {
+        this.signCommand = signCommand == null ? new ArrayList<>() : new ArrayList<>(signCommand);
+    }
+
     @TaskAction
     public void build() {
-        if (ini == null || output == null) {
-            throw new GradleException("the task " + getPath() + " needs ini and output");
-        }
-        BuildRequest request = new BuildRequest(ini.toPath()).output(output.toPath());
-        if (jar != null) {
-            request.defaultJar(jar.toPath());
-        }
-        if (base != null) {
-            request.base(base.toPath());
-        }
-        BuildResult result;
         try {
-            result = Kit.build(request);
+            Kit.build(new BuildRequest(ini).output(output).defaultJar(jar).base(base).signCommand(signCommand)
+                    .createFolder(true)).warnings().forEach(getLogger()::warn);
         } catch (KitFailure failure) {
-            throw new GradleException("strix-kit did not make " + output + ":" + System.lineSeparator()
-                    + String.join(System.lineSeparator(), failure.lines()));
-        }
-        for (String warning : result.warnings()) {
-            getLogger().warn(warning);
+            throw new GradleException(failure.getMessage());
         }
     }
 }

@@ -20,14 +20,13 @@ import org.apache.maven.plugins.annotations.Mojo;
 import org.apache.maven.plugins.annotations.Parameter;
 import org.apache.maven.project.MavenProject;
 import org.strix.kit.BuildRequest;
-import org.strix.kit.BuildResult;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
 
 /**
- * Makes the project's Windows launcher from a kit INI. Every rule is the
- * kit's: its refusals fail the build with its own lines, its warnings become
- * Maven warnings. Only the {@code ${...}} in the INI's values are the
+ * Makes the project's Windows launcher from a kit INI. Every rule and every
+ * word is the kit's: its refusals fail the build with its own lines, its
+ * warnings become Maven warnings; the output's folder is made. Only the {@code ${...}} in the INI's values are the
  * plugin's, filled in from the project before the kit sees the text.
  */
 @Mojo(name = "build", defaultPhase = LifecyclePhase.PACKAGE, threadSafe = true)
@@ -75,31 +74,15 @@ public final class BuildMojo extends AbstractMojo {
             getLog().info("Skipping the launcher (skip is set)");
             return;
         }
-        Path iniPath = ini.toPath();
-        BuildRequest request = new BuildRequest(iniPath).output(output.toPath()).defaultJar(defaultJar());
-        String filtered = filteredText(iniPath);
-        if (filtered != null) {
-            request.iniText(filtered);
-        }
-        if (base != null) {
-            request.base(base.toPath());
-        }
-        if (signCommand != null && !signCommand.isEmpty()) {
-            request.signCommand(signCommand);
-        }
-        createFolderOf(output.toPath());
-        BuildResult result;
+        BuildRequest request = new BuildRequest(ini).output(output).defaultJar(defaultJar()).base(base)
+                .iniText(filteredText(ini.toPath())).signCommand(signCommand).createFolder(true);
         try {
-            result = Kit.build(request);
+            Kit.build(request).warnings().forEach(getLog()::warn);
         } catch (KitFailure failure) {
-            String message = "strix-kit did not make " + output + ":\n" + String.join("\n", failure.lines());
             if (failure.isRefusal()) {
-                throw new MojoFailureException(message);
+                throw new MojoFailureException(failure.getMessage());
             }
-            throw new MojoExecutionException(message);
-        }
-        for (String warning : result.warnings()) {
-            getLog().warn(warning);
+            throw new MojoExecutionException(failure.getMessage());
         }
         getLog().info("Built " + output);
     }
@@ -147,14 +130,5 @@ public final class BuildMojo extends AbstractMojo {
             throw new MojoFailureException("The INI's properties could not be filled in:\n" + String.join("\n", lines));
         }
         return outcome.text;
-    }
-
-    private static void createFolderOf(Path file) throws MojoExecutionException {
-        Path folder = file.toAbsolutePath().getParent();
-        try {
-            Files.createDirectories(folder);
-        } catch (IOException e) {
-            throw new MojoExecutionException("Cannot create the folder " + folder + ": " + e.getMessage(), e);
-        }
     }
 }

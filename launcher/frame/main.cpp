@@ -56,10 +56,13 @@ static bool startJava(Outcome *ended)
 }
 
 // Another start holds the single-instance name. With forwardSecondStarts
-// this start's arguments wait for the application in the hand-over store;
-// without it, or when they cannot be stored, its window comes up; without
-// one to show, the user is told rather than left with a start that does
-// nothing. Either way this start ends here.
+// this start's arguments wait for the application in the hand-over store,
+// and its window comes up. Unless the application listens (its mark names
+// a process that runs), or when the arguments cannot be stored, the start
+// goes on as without the item: the window comes up, and without one to show
+// the user is told rather than left with a start that does nothing. The
+// record still waits for an application that listens later. Either way this
+// start ends here.
 static void handOverOrBringUp(const RunningInstance &other, const char *argumentTail,
                               Outcome *ended)
 {
@@ -72,10 +75,11 @@ static void handOverOrBringUp(const RunningInstance &other, const char *argument
             endWith(ended, OUTCOME_WRONG_PARAMETERS);
             return;
         }
-        if (result == HANDOVER_STORED) {
-            // The application comes forward itself when it opens what it
-            // was given; this launcher was the user's latest input.
+        if (result == HANDOVER_STORED && handoverListened(folder)) {
+            // The application opens what it was given; it may come forward
+            // itself as well, this launcher being the user's latest input.
             AllowSetForegroundWindow(other.applicationId ? other.applicationId : other.launcherId);
+            bringUpInstanceWindow(&other);
             endWith(ended, OUTCOME_HANDED_OVER);
             return;
         }

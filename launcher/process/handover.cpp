@@ -347,3 +347,38 @@ HandoverResult storeSecondStart(const char *folder, const char *argumentTail)
     releaseNamedLock(lock);
     return stored ? HANDOVER_STORED : HANDOVER_NOT_STORED;
 }
+
+static bool markedProcessRuns(const ListenerMark &mark)
+{
+    HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, mark.processId);
+    if (!process)
+        return false;
+    FILETIME created, exited, kernel, user;
+    bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT &&
+                GetProcessTimes(process, &created, &exited, &kernel, &user) &&
+                listenerMarkNames(&mark, mark.processId,
+                                  (uint64_t)created.dwHighDateTime << 32 | created.dwLowDateTime);
+    CloseHandle(process);
+    return runs;
+}
+
+bool handoverListened(const char *folder)
+{
+    char path[PATH_CAPACITY], sid[SID_CAPACITY];
+    if (!currentUserSid(sid, sizeof sid) ||
+        !filePath(path, sizeof path, folder, HANDOVER_LISTENER_NAME))
+        return false;
+    // Shared for deleting too, so the application can replace its mark meanwhile.
+    HANDLE file = CreateFileA(path, GENERIC_READ | READ_CONTROL,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, 0);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    char bytes[HANDOVER_LISTENER_CAPACITY + 1];
+    DWORD got = 0;
+    bool read = ownedBy(file, (PSID)sid) && ReadFile(file, bytes, sizeof bytes, &got, 0);
+    CloseHandle(file);
+    ListenerMark mark;
+    return read && parseListenerMark(bytes, got, &mark) && markedProcessRuns(mark);
+}

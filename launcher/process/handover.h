@@ -27,3 +27,9 @@ enum HandoverResult {
 // is on) and the current directory as one record, whole or not at all.
 // argumentTail is launcherArgumentTail's.
 HandoverResult storeSecondStart(const char *folder, const char *argumentTail);
+
+// True when the application listens: the store holds the user's own mark of
+// a listener whose process still runs and is the process marked (same id
+// and creation time). A mark of a process that ended, or of another program
+// that took its id, counts as none.
+bool handoverListened(const char *folder);

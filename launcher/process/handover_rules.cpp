@@ -94,3 +94,44 @@ bool handoverFolderName(char *out, size_t cap, const char *instanceName)
     name[2 + HANDOVER_STAMP_DIGITS] = 0;
     return copyText(out, cap, name);
 }
+
+// A system time counts 100 ns ticks from 1601; Java's, milliseconds from 1970.
+static const uint64_t TICKS_PER_MILLI = 10000;
+static const uint64_t EPOCH_OFFSET_MILLIS = 11644473600000ull;
+// No number of milliseconds this side of the year 30,000 has more digits.
+enum { MARK_NUMBER_DIGITS = 15 };
+
+// A field of at most MARK_NUMBER_DIGITS decimal digits and its zero byte at
+// *at; moves *at past them.
+static bool readMarkNumber(const char *bytes, size_t length, size_t *at, uint64_t *value)
+{
+    size_t start = *at;
+    uint64_t number = 0;
+    while (*at < length && bytes[*at] >= '0' && bytes[*at] <= '9' &&
+           *at - start < MARK_NUMBER_DIGITS)
+        number = number * 10 + (uint64_t)(bytes[(*at)++] - '0');
+    if (*at == start || *at >= length || bytes[*at] != 0)
+        return false;
+    (*at)++;
+    *value = number;
+    return true;
+}
+
+bool parseListenerMark(const char *bytes, size_t length, ListenerMark *mark)
+{
+    size_t at = sizeof HANDOVER_LISTENER_MAGIC;
+    uint64_t id = 0, created = 0;
+    if (length < at || memcmp(bytes, HANDOVER_LISTENER_MAGIC, at) != 0 ||
+        !readMarkNumber(bytes, length, &at, &id) || !readMarkNumber(bytes, length, &at, &created) ||
+        at != length || id == 0 || id > UINT32_MAX)
+        return false;
+    mark->processId = (uint32_t)id;
+    mark->createdMillis = created;
+    return true;
+}
+
+bool listenerMarkNames(const ListenerMark *mark, uint32_t processId, uint64_t createdTicks)
+{
+    return processId == mark->processId &&
+           createdTicks / TICKS_PER_MILLI == mark->createdMillis + EPOCH_OFFSET_MILLIS;
+}

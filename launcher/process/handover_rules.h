@@ -53,3 +53,25 @@ size_t handoverSurplus(size_t waiting);
 // a hash, so any text makes a valid file name of fixed length.
 enum { HANDOVER_FOLDER_NAME_CAPACITY = 24 };
 bool handoverFolderName(char *out, size_t cap, const char *instanceName);
+
+// The mark of a listening application: the Java library writes it into the
+// store when the application listens, naming its own process by id and by
+// the creation time Java gives (whole milliseconds since 1970), as the
+// magic, the id and the time in decimal, each followed by a zero byte. A
+// second start counts on a listener only while that very process runs.
+static const char HANDOVER_LISTENER_NAME[] = "listener";
+static const char HANDOVER_LISTENER_MAGIC[] = "strix-listener-1";
+enum { HANDOVER_LISTENER_CAPACITY = 64 };
+
+struct ListenerMark {
+    uint32_t processId;
+    uint64_t createdMillis;
+};
+
+// False for anything but a whole mark: another magic, a field that is not
+// a plain decimal number, an id of 0 or above 32 bits, a byte too many.
+bool parseListenerMark(const char *bytes, size_t length, ListenerMark *mark);
+
+// True when the process of id processId, created at createdTicks (a system
+// time), is the one the mark names.
+bool listenerMarkNames(const ListenerMark *mark, uint32_t processId, uint64_t createdTicks);

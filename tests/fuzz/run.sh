@@ -8,7 +8,8 @@ seconds=${1:-5}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source_dir=$root/tests/fuzz
 build=$root/build/fuzz
-targets=(comm_fuzz route_fuzz list_fuzz version_fuzz number_fuzz modern_fuzz archive_fuzz options_fuzz split_fuzz)
+targets=(comm_fuzz route_fuzz list_fuzz version_fuzz number_fuzz modern_fuzz archive_fuzz options_fuzz split_fuzz
+    bitmap_fuzz manifest_fuzz)
 
 # The configure step's chatter is dropped; the build and its warnings are shown.
 cmake -S "$source_dir" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -24,6 +25,8 @@ max_len() {
     case $1 in
     comm_fuzz | options_fuzz) echo 10000 ;;
     archive_fuzz) echo 70000 ;;
+    # A few headers and pixels; more only slows the scaling that follows.
+    bitmap_fuzz) echo 20000 ;;
     *) echo 4096 ;;
     esac
 }

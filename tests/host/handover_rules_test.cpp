@@ -157,4 +157,53 @@ TEST(HandoverRules, FolderNamesAreFixedAndDistinct)
     EXPECT_EQ(std::string(b).find_first_not_of("s-0123456789abcdef"), std::string::npos);
 }
 
+struct MarkRow {
+    const char *name;
+    std::string bytes;
+    bool valid;
+};
+
+std::string mark(const std::string &id, const std::string &created)
+{
+    return std::string("strix-listener-1") + '\0' + id + '\0' + created + '\0';
+}
+
+TEST(HandoverRules, ListenerMarksAreReadWholeOrNotAtAll)
+{
+    const std::vector<MarkRow> rows = {
+        {"a mark", mark("4660", "1767225600123"), true},
+        {"the largest id", mark("4294967295", "1"), true},
+        {"id 0", mark("0", "1767225600123"), false},
+        {"an id past 32 bits", mark("4294967296", "1"), false},
+        {"a sign", mark("+4660", "1"), false},
+        {"a negative time", mark("4660", "-1"), false},
+        {"an empty field", mark("", "1"), false},
+        {"a number too long", mark("4660", "1234567890123456"), false},
+        {"no last zero byte", mark("4660", "1").substr(0, mark("4660", "1").size() - 1), false},
+        {"a field too many", mark("4660", "1") + "7" + '\0', false},
+        {"another magic", "strix-listener-2" + mark("4660", "1").substr(16), false},
+        {"nothing", "", false},
+    };
+    for (const MarkRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        ListenerMark read = {0, 0};
+        EXPECT_EQ(parseListenerMark(row.bytes.data(), row.bytes.size(), &read), row.valid);
+    }
+}
+
+TEST(HandoverRules, AMarkNamesOneProcessByIdAndCreationTime)
+{
+    const std::string text = mark("4660", "1767225600123");
+    ListenerMark read = {0, 0};
+    ASSERT_TRUE(parseListenerMark(text.data(), text.size(), &read));
+    // The same moment as a system time: 100 ns ticks since 1601.
+    const uint64_t created = (1767225600123ull + 11644473600000ull) * 10000 + 9999;
+    EXPECT_TRUE(listenerMarkNames(&read, 4660, created));
+    EXPECT_TRUE(listenerMarkNames(&read, 4660, created - 9999));
+    // Another id, or the id taken over by a later process.
+    EXPECT_FALSE(listenerMarkNames(&read, 4661, created));
+    EXPECT_FALSE(listenerMarkNames(&read, 4660, created + 1));
+    EXPECT_FALSE(listenerMarkNames(&read, 4660, created - 10000));
+}
+
 } // namespace

@@ -153,6 +153,39 @@ static DWORD WINAPI receive(void *)
     }
 }
 
+// The listener's mark, as the Java library writes it: this process by id
+// and by its creation time in whole milliseconds since 1970, written whole
+// under another name and then put in place.
+static void markListening()
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return;
+    unsigned long long ticks =
+        (unsigned long long)created.dwHighDateTime << 32 | created.dwLowDateTime;
+    char mark[64];
+    Out o;
+    outInit(&o, mark, sizeof mark);
+    outText(&o, "strix-listener-1");
+    outChar(&o, 0);
+    outDecimal(&o, GetCurrentProcessId());
+    outChar(&o, 0);
+    outDecimal(&o, ticks / 10000 - 11644473600000ull);
+    outChar(&o, 0);
+    WCHAR part[PATH_CAP + 32], done[PATH_CAP + 32];
+    lstrcpyW(part, receiver.folder);
+    lstrcatW(part, L"\\listener.tmp");
+    lstrcpyW(done, receiver.folder);
+    lstrcatW(done, L"\\listener");
+    HANDLE file = CreateFileW(part, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, o.text, (DWORD)o.length, &written, NULL);
+    CloseHandle(file);
+    MoveFileExW(part, done, MOVEFILE_REPLACE_EXISTING);
+}
+
 void startReceivingSecondStarts(const char *commandLine, const char *logPath)
 {
     char folder[PATH_CAP];
@@ -164,6 +197,7 @@ void startReceivingSecondStarts(const char *commandLine, const char *logPath)
     outText(&o, logPath);
     outText(&o, ".starts");
     receiver.user = currentUser();
+    markListening();
     appendMark("listening", 9);
     HANDLE thread = CreateThread(NULL, 0, receive, NULL, 0, NULL);
     if (thread)
@@ -283,6 +317,12 @@ void runLinuxJvm(const char *commandLine, const char *directory)
             ExitProcess(code);
         }
         freeBytes(text);
+        // A window opened before answers while the JVM runs.
+        MSG message;
+        while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
         Sleep(10);
     }
 }

@@ -110,8 +110,9 @@ class SecondStartTests(LifecycleCase):
         self.assertEqual({s["cwd"] for s in got}, {harness.to_win(cwd)})
         self.assertEqual([s["magic"] for s in got], [b"strix-second-start-1"] * len(starts))
         self.assertEqual(len(java.app_runs()), 1)
-        # Taken, so gone; the store itself stays for the next start.
-        self.assertEqual(list(self.store(run).iterdir()), [])
+        # Taken, so gone; the store itself stays for the next start, with
+        # the listener's mark.
+        self.assertEqual([p.name for p in self.store(run).iterdir()], ["listener"])
 
     def test_the_longest_command_line_arrives_whole(self):
         # 32,767 UTF-16 units with the terminator, each of three bytes in
@@ -263,6 +264,74 @@ class SecondStartTests(LifecycleCase):
         self.assertEqual((store / "0001.start").read_bytes(), b"y")
 
 
+def listener_mark(pid, created_ms):
+    """A listener's mark as the Java library writes it."""
+    return b"\0".join([b"strix-listener-1", str(pid).encode(), str(created_ms).encode(), b""])
+
+
+class UnheardSecondStartTests(LifecycleCase):
+    """A second start that only a listening application takes: until one
+    listens, the start goes on as without forwarding (the window comes up,
+    else message 1019), and its record still waits for a listener."""
+
+    def minimized_window(self, java):
+        pid = java.app_runs()[0]["pid"]
+        self.assertTrue(wait_until(lambda: [w for w in harness.windows(pid=pid) if w["visible"]]))
+        (window,) = [w for w in harness.windows(pid=pid) if w["visible"]]
+        self.assertTrue(harness.window_state(window["hwnd"], show=6)["iconic"])  # SW_MINIMIZE
+        return window["hwnd"]
+
+    def listening(self, java):
+        self.assertTrue(wait_until(lambda: "listening" in [t for _, t in java.marks()]))
+
+    def test_the_window_comes_up_whether_or_not_the_application_listens(self):
+        for listens in (False, True):
+            with self.subTest(listens=listens):
+                script = ["window Kestrel"] + (["listen"] if listens else []) + ["hang"]
+                app, java, env = self.kestrel(f"kestrel-up-{int(listens)}", script=script)
+                store = self.store(self.first_start(app, java, env))
+                hwnd = self.minimized_window(java)
+                if listens:
+                    self.listening(java)
+                self.assertEndedQuietly(app.run("letter.txt", env=env))
+                self.assertTrue(wait_until(lambda: not harness.window_state(hwnd)["iconic"], 5))
+                if listens:
+                    self.assertEqual([s["args"] for s in self.received(java, 1)], [["letter.txt"]])
+                else:
+                    self.assertEqual(len(list(store.glob("*.start"))), 1)
+
+    def test_without_a_window_only_a_live_listener_keeps_the_start_quiet(self):
+        # It hangs before its first window; the first start times out (156).
+        items = {ITEMS.APP_NAME: "Kestrel Notes", ITEMS.SPLASH_TIMEOUT: "1"}
+        unshown = MESSAGES.ALREADY_RUNNING.text.replace("%APP_NAME%", "Kestrel Notes")
+        rows = [
+            ("no listener", ["hang"], None),
+            # The application's own id with another creation time: a
+            # process that took over the id of one that listened.
+            ("a mark of another process", ["hang"], lambda pid: listener_mark(pid, 1)),
+            ("a mark of no process", ["hang"], lambda pid: listener_mark(0x7ffffff0, 1)),
+            ("a mark that is no mark", ["hang"], lambda pid: b"strix-listener-1\0" + b"9" * 70),
+            ("a listener", ["listen", "hang"], None),
+        ]
+        for index, (name, script, planted) in enumerate(rows):
+            with self.subTest(name):
+                app, java, env = self.kestrel(f"kestrel-unshown-{index}", script=script,
+                                              items=items)
+                run = self.first_start(app, java, env)
+                store = self.store(run)
+                if planted:
+                    (store / "listener").write_bytes(planted(run["pid"]))
+                if "listen" in script:
+                    self.listening(java)
+                    self.assertEndedQuietly(app.run("letter.txt", env=env))
+                    self.assertEqual([s["args"] for s in self.received(java, 1)], [["letter.txt"]])
+                    continue
+                self.assertMessage(app.run("letter.txt", env=env, dialog="ok"), unshown)
+                (record,) = store.glob("*.start")
+                self.assertEqual(record.read_bytes().split(b"\0")[2], b"letter.txt")
+                self.assertEqual(len(java.app_runs()), 1)
+
+
 class CodePageArgumentTests(LifecycleCase):
     """The default launcher (cp1252) given arguments with characters the
     code page lacks, as Explorer passes a double-clicked file: each argument
@@ -400,7 +469,9 @@ class RealJvmTests(LifecycleCase):
 
     def test_the_library_receives_second_starts_and_restarts(self):
         folder = self.probe_folder()
-        app, java, env = self.kestrel("kestrel-jvm", script=[("jvm", str(folder))],
+        # A window, since the Linux JVM's mark names no process of Wine's.
+        app, java, env = self.kestrel("kestrel-jvm",
+                                      script=["window Kestrel", ("jvm", str(folder))],
                                       items={ITEMS.RESTART_EXIT_CODE: str(RESTART_CODE)})
         first = app.start(env=env, timeout=90)
         self.addCleanup(harness.kill_under, java.home)
@@ -411,6 +482,8 @@ class RealJvmTests(LifecycleCase):
         self.assertEndedQuietly(app.run('"a b" Köln', env=env, cwd=cwd))
         expected = "second " + harness.to_win(cwd) + "\ta b\x1fKöln"
         self.assertTrue(wait_until(lambda: expected in self.lines(folder), 30), self.lines(folder))
+        mark = self.store(java.app_runs()[0]) / "listener"
+        self.assertTrue(mark.read_bytes().startswith(b"strix-listener-1\0"))
         # restart() ends the VM with the launcher's code; the launcher starts
         # it again, and a start in between still finds the name held.
         self.assertEndedQuietly(app.run("restart", env=env))

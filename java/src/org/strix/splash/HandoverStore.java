@@ -12,6 +12,7 @@ import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.BasicFileAttributes;
 import java.nio.file.attribute.UserPrincipal;
 import java.util.ArrayList;
@@ -64,6 +65,17 @@ final class HandoverStore {
         }
     }
 
+    /**
+     * The mark of a listening application, named {@link #LISTENER_NAME}: the
+     * magic, this process's id and its creation time (milliseconds since
+     * 1970), each in decimal and followed by a zero byte. A second start
+     * counts on a listener only while the marked process runs; without one
+     * it also brings the window up, or says that the application shows none.
+     */
+    static final String LISTENER_NAME = "listener";
+    static final String LISTENER_MAGIC = "strix-listener-1";
+    private static final String LISTENER_PART = "listener.tmp";
+
     private final Path folder;
     private final Set<String> passedOver = new HashSet<>();
 
@@ -81,6 +93,34 @@ final class HandoverStore {
 
     static long stampOf(long millis) {
         return (millis + EPOCH_OFFSET_MILLIS) * TICKS_PER_MILLI;
+    }
+
+    /**
+     * Marks the store as listened to by this process, written whole under
+     * another name and then put in place. Nothing on a runtime that cannot
+     * name its process (Java 8): second starts then still wait here, and
+     * the launcher brings the window up as without a listener.
+     */
+    void markListening() {
+        long[] process = ThisProcess.idAndStart();
+        if (process == null) {
+            return;
+        }
+        String text = LISTENER_MAGIC + "\0" + process[0] + "\0" + process[1] + "\0";
+        Path part = folder.resolve(LISTENER_PART);
+        try {
+            Files.write(part, text.getBytes(StandardCharsets.US_ASCII));
+            Files.move(part, folder.resolve(LISTENER_NAME), StandardCopyOption.REPLACE_EXISTING,
+                    StandardCopyOption.ATOMIC_MOVE);
+        } catch (IOException e) {
+            // Without the mark the launcher shows the window as without a listener.
+            remove(part);
+        }
+    }
+
+    /** Takes the mark back: second starts are no longer listened to. */
+    void unmarkListening() {
+        remove(folder.resolve(LISTENER_NAME));
     }
 
     /**

@@ -30,6 +30,11 @@ final class SecondStarts {
 
     synchronized void listen(Splash.SecondStartListener newListener) {
         listener = newListener;
+        if (newListener != null) {
+            store.markListening();
+        } else {
+            store.unmarkListening();
+        }
         if (thread == null && !stopped) {
             thread = new Thread(this::run, "strix second starts");
             thread.setDaemon(true);

@@ -120,8 +120,12 @@ public final class Splash {
      * {@code singleInstance} and {@code forwardSecondStarts}; otherwise (no
      * property {@code strix.secondStarts}) it does nothing. Starts made
      * before this call are kept by the launcher and delivered now: at most
-     * the 64 newest, none older than two minutes. A later call replaces the
-     * listener; null stops the delivery, and starts wait again.
+     * the 64 newest, none older than two minutes. The call marks the
+     * launcher's folder as listened to, naming this process (on Java 9 and
+     * later), so a second start relies on the application to open what it
+     * was given; without the mark a second start also says when the
+     * application shows no window. A later call replaces the listener; null
+     * stops the delivery and takes the mark back, and starts wait again.
      */
     public static synchronized void onSecondStart(SecondStartListener listener) {
         String folder = System.getProperty(SECOND_STARTS_PROPERTY);

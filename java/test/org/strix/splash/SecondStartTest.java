@@ -19,6 +19,8 @@ import java.util.List;
 import java.util.concurrent.BlockingQueue;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.TimeUnit;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
 
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
@@ -205,6 +207,29 @@ class SecondStartTest {
             assertEquals("strix second starts|D:\\|n" + i, received.poll(10, TimeUnit.SECONDS));
         }
         assertNull(received.poll(300, TimeUnit.MILLISECONDS));
+    }
+
+    @Test
+    void listeningMarksTheStoreWithThisProcessAndNullTakesTheMarkBack() throws Exception {
+        // A mark left by an earlier application is replaced.
+        Path mark = folder.resolve("listener");
+        String earlier = String.join("\0", "strix-listener-1", "4", "1", "");
+        Files.write(mark, earlier.getBytes(StandardCharsets.US_ASCII));
+        running = new SecondStarts(new HandoverStore(folder));
+        running.listen((arguments, workingDirectory) -> { });
+        ProcessHandle self = ProcessHandle.current();
+        String expected = "strix-listener-1\0" + self.pid() + "\0"
+                + self.info().startInstant().get().toEpochMilli() + "\0";
+        assertEquals(expected, new String(Files.readAllBytes(mark), StandardCharsets.US_ASCII));
+        assertEquals(Arrays.asList(mark), list(folder));
+        running.listen(null);
+        assertEquals(Arrays.asList(), list(folder));
+    }
+
+    private static List<Path> list(Path folder) throws IOException {
+        try (Stream<Path> entries = Files.list(folder)) {
+            return entries.collect(Collectors.toList());
+        }
     }
 
     @Test

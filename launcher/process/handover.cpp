@@ -33,7 +33,6 @@ enum {
     MAX_BYTES_PER_UNIT = 3,
     RECORD_CAPACITY = MAX_BYTES_PER_UNIT * RECORD_UNITS,
 };
-static char record[RECORD_CAPACITY];
 static WCHAR wideRecord[RECORD_UNITS];
 static char utf8Record[RECORD_CAPACITY];
 
@@ -266,21 +265,27 @@ static uint64_t makeRoom(const char *folder)
     return nextHandoverStamp(visit->now, visit->newest);
 }
 
-// The record in UTF-8, whatever the code page: the Java side reads one
-// encoding only.
-static bool recordAsUtf8(const char *text, size_t length, size_t *utf8Length)
+// The arguments in UTF-8, whatever the code page: the Java side reads one
+// encoding only. Null when they cannot be converted.
+static const char *argumentsAsUtf8(const char *text)
 {
-    if (textIsUtf8()) {
-        memcpy(utf8Record, text, length);
-        *utf8Length = length;
-        return true;
-    }
-    int wide = MultiByteToWideChar(CP_ACP, 0, text, (int)length, wideRecord, RECORD_UNITS);
-    int bytes = wide > 0 ? WideCharToMultiByte(CP_UTF8, 0, wideRecord, wide, utf8Record,
-                                               RECORD_CAPACITY, 0, 0)
-                         : 0;
-    *utf8Length = bytes > 0 ? (size_t)bytes : 0;
-    return bytes > 0;
+    if (textIsUtf8())
+        return text;
+    static char utf8[RECORD_CAPACITY];
+    int wide = MultiByteToWideChar(CP_ACP, 0, text, -1, wideRecord, RECORD_UNITS);
+    int bytes =
+        wide > 0 ? WideCharToMultiByte(CP_UTF8, 0, wideRecord, wide, utf8, sizeof utf8, 0, 0) : 0;
+    return bytes > 0 ? utf8 : 0;
+}
+
+// The current directory read wide and in UTF-8: the A form of one the code
+// page lacks a character of holds question marks, which name no folder.
+static bool currentDirectoryAsUtf8(char *out, size_t cap)
+{
+    WCHAR wide[PATH_CAPACITY];
+    DWORD units = GetCurrentDirectoryW(PATH_CAPACITY, wide);
+    return units > 0 && units < PATH_CAPACITY &&
+           WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, (int)cap, 0, 0) > 0;
 }
 
 static bool writeRecord(const char *folder, uint64_t stamp, const char *bytes, size_t length)
@@ -318,15 +323,14 @@ HandoverResult storeSecondStart(const char *folder, const char *argumentTail)
         if (!routeVmArguments(&scratch, argumentTail, &applicationPart))
             return HANDOVER_WRONG_ARGUMENTS;
     }
-    char directory[PATH_CAPACITY];
-    DWORD directoryLength = GetCurrentDirectoryA(sizeof directory, directory);
-    if (directoryLength == 0 || directoryLength >= sizeof directory)
+    char directory[PATH_CAPACITY * UTF8_BYTES_PER_UNIT];
+    const char *arguments = argumentsAsUtf8(applicationPart);
+    if (!arguments || !currentDirectoryAsUtf8(directory, sizeof directory))
         return HANDOVER_NOT_STORED;
     TextBuilder text;
-    builderInit(&text, record, sizeof record);
-    buildHandoverRecord(&text, directory, applicationPart);
-    size_t utf8Length = 0;
-    if (text.overflow || !recordAsUtf8(record, text.length, &utf8Length))
+    builderInit(&text, utf8Record, sizeof utf8Record);
+    buildHandoverRecord(&text, directory, arguments);
+    if (text.overflow)
         return HANDOVER_NOT_STORED;
 
     char lockName[PATH_CAPACITY], folderName[HANDOVER_FOLDER_NAME_CAPACITY];
@@ -343,7 +347,7 @@ HandoverResult storeSecondStart(const char *folder, const char *argumentTail)
     uint64_t stamp = makeRoom(folder);
     bool stored = false;
     for (int attempt = 0; attempt < NAME_ATTEMPTS && !stored; attempt++)
-        stored = writeRecord(folder, stamp + (uint64_t)attempt, utf8Record, utf8Length);
+        stored = writeRecord(folder, stamp + (uint64_t)attempt, utf8Record, text.length);
     releaseNamedLock(lock);
     return stored ? HANDOVER_STORED : HANDOVER_NOT_STORED;
 }

@@ -353,6 +353,16 @@ class CodePageArgumentTests(LifecycleCase):
         (got,) = self.received(java, 1)
         self.assertEqual(got["args"], expected)
 
+    def test_a_working_directory_the_code_page_lacks_is_handed_over_whole(self):
+        app, java, env = self.kestrel("kestrel-cwd")
+        self.first_start(app, java, env)
+        cwd = app.path("Документы")
+        cwd.mkdir()
+        self.assertEndedQuietly(app.run("letter.txt", env=env, cwd=cwd, utf8=True))
+        (got,) = self.received(java, 1)
+        self.assertEqual(got["cwd"], harness.to_win(cwd))
+        self.assertEqual(got["args"], ["letter.txt"])
+
 
 class RestartTests(LifecycleCase):
     def restarting(self, script, items=None):

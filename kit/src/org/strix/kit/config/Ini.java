@@ -218,33 +218,41 @@ public final class Ini {
         return doc;
     }
 
+    /** The text with each character that unescape reads back written as its escape. */
+    static String escape(String text) {
+        StringBuilder out = new StringBuilder(text.length());
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            switch (c) {
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            default:
+                out.append(c);
+            }
+        }
+        return out.toString();
+    }
+
     /**
      * The value as it has to be written so that parse (and unescape when escapes is set) reads
      * it back; null, with why[0], when no writing can.
      */
     public static String quote(String value, boolean escapes, String[] why) {
-        StringBuilder out = new StringBuilder();
-        for (int i = 0; i < value.length(); i++) {
-            char c = value.charAt(i);
-            if (!escapes) {
-                if (c == '\n' || c == '\r') {
-                    why[0] = "holds a line break";
-                    return null;
-                }
-                out.append(c);
-            } else if (c == '\n') {
-                out.append("\\n");
-            } else if (c == '\r') {
-                out.append("\\r");
-            } else if (c == '\t') {
-                out.append("\\t");
-            } else if (c == '\\') {
-                out.append("\\\\");
-            } else {
-                out.append(c);
-            }
+        if (!escapes && (value.indexOf('\n') >= 0 || value.indexOf('\r') >= 0)) {
+            why[0] = "holds a line break";
+            return null;
         }
-        String o = out.toString();
+        String o = escapes ? escape(value) : value;
         boolean blankEnds = !o.isEmpty() && (isBlank(o.charAt(0)) || isBlank(o.charAt(o.length() - 1)));
         if (!blankEnds && stripQuotes(o).equals(o))
             return o;

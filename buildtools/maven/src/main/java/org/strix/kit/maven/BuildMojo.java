@@ -9,7 +9,6 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
-import java.util.stream.Collectors;
 
 import org.apache.maven.execution.MavenSession;
 import org.apache.maven.plugin.AbstractMojo;
@@ -22,6 +21,7 @@ import org.apache.maven.project.MavenProject;
 import org.strix.kit.BuildRequest;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
+import org.strix.kit.config.IniFilter;
 
 /**
  * Makes the project's Windows launcher from a kit INI. Every rule and every
@@ -124,11 +124,10 @@ public final class BuildMojo extends AbstractMojo {
             return null;
         }
         IniFilter.Outcome outcome = IniFilter.filter(text, new ProjectProperties(project, session)::value);
-        if (!outcome.problems.isEmpty()) {
-            List<String> lines = outcome.problems.stream().map(p -> iniPath + ":" + p.line + ": " + p.text)
-                    .collect(Collectors.toList());
-            throw new MojoFailureException("The INI's properties could not be filled in:\n" + String.join("\n", lines));
+        if (!outcome.problems().isEmpty()) {
+            throw new MojoFailureException("The INI's properties could not be filled in:\n"
+                    + String.join("\n", outcome.problemLines(iniPath.toString())));
         }
-        return outcome.text;
+        return outcome.text();
     }
 }

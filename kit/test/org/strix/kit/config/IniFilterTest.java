@@ -1,4 +1,4 @@
-package org.strix.kit.maven;
+package org.strix.kit.config;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
@@ -17,14 +17,16 @@ class IniFilterTest {
             "vendor", "Harbor & Sons",
             "self", "${self}",
             "twoLines", "a\nb",
-            "backToLine", "a\rb");
+            "backToLine", "a\rb",
+            "tools", "D:\\tools\\new",
+            "tabbed", "a\tb\\");
 
     private static IniFilter.Outcome filter(String text) {
         return IniFilter.filter(text, PROPERTIES::get);
     }
 
     private static List<String> problems(String text) {
-        return filter(text).problems.stream().map(p -> p.line + ": " + p.text).collect(Collectors.toList());
+        return filter(text).problems().stream().map(p -> p.line + ": " + p.text).collect(Collectors.toList());
     }
 
     @Test
@@ -50,8 +52,8 @@ class IniFilterTest {
         };
         for (String[] c : cases) {
             IniFilter.Outcome outcome = filter(c[0]);
-            assertEquals(List.of(), outcome.problems, c[0]);
-            assertEquals(c[1], outcome.text, c[0]);
+            assertEquals(List.of(), outcome.problems(), c[0]);
+            assertEquals(c[1], outcome.text(), c[0]);
         }
     }
 
@@ -77,5 +79,26 @@ class IniFilterTest {
         assertTrue(IniFilter.hasBareCarriageReturn("a = 1\r\nb = 2\r"));
         assertFalse(IniFilter.hasBareCarriageReturn("a = 1\r\nb = 2\r\n"));
         assertFalse(IniFilter.hasBareCarriageReturn("a = 1\nb = 2"));
+    }
+
+    /** What [messages] holds is read back through its escapes: the text put in must survive them. */
+    @Test
+    void escapesWhatItPutsIntoMessagesOnly() {
+        String text = "[launcher]\nvmParameters = -Dtools=${tools}\n[ messages ]\n"
+                + "noJvm = Install Java into ${tools}, see\\n${project.name}\n"
+                + "jvmNotStarted = ${twoLines} ${tabbed}\n[version]\ncompanyName = ${tools}\n";
+        IniFilter.Outcome outcome = filter(text);
+        assertEquals(List.of(), outcome.problems());
+        List<Problem> problems = new java.util.ArrayList<>();
+        Map<String, String> values = new java.util.HashMap<>();
+        for (Ini.Section section : Ini.parse(outcome.text(), problems))
+            for (Ini.Entry e : section.entries)
+                values.put(section.name + "." + e.key, section.name.equals("messages")
+                        ? Ini.unescape(e.value, new String[1]) : e.value);
+        assertEquals(List.of(), problems);
+        assertEquals(Map.of("launcher.vmParameters", "-Dtools=D:\\tools\\new",
+                "messages.noJvm", "Install Java into D:\\tools\\new, see\nHarbor Ledger",
+                "messages.jvmNotStarted", "a\nb a\tb\\",
+                "version.companyName", "D:\\tools\\new"), values);
     }
 }

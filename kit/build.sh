@@ -35,7 +35,20 @@ fi
 mkdir -p "$out/kit-test-classes"
 javac -Xlint:all -Werror -encoding UTF-8 -d "$out/kit-test-classes" -cp "$classes:$junit" \
     $(find "$root/kit/test" -name '*.java')
+# The tests' folders (JUnit's temporary ones) lie where real projects do: outside the checkout,
+# deep, with blanks, a name longer than a comment line and a character that Windows-1252 lacks,
+# in a path of over 200 characters.
+deep=$(mktemp -d "${TMPDIR:-/tmp}/strix-kit-tests.XXXXXX")
+top=$deep
+trap 'rm -rf "$top"' EXIT
+for part in harbor-ledger-release-builds-for-windows-with-the-installer-and-its-runtime \
+        "Harbor Ledger ∞ release builds" "Client projects of Dana's team" \
+        "a folder of a real project, as deep as many" "with blanks and ∞ in its name" \
+        "and one more level of folders"; do
+    deep=$deep/$part
+done
+mkdir -p "$deep"
 selectors=("$@")
 [ ${#selectors[@]} -gt 0 ] || selectors=(--select-package org.strix.kit)
-STRIX_ROOT=$root STRIX_TEST_CLASSPATH="$classes:$out/kit-test-classes" java -jar "$junit" --disable-banner --details=tree --fail-if-no-tests \
+STRIX_ROOT=$root STRIX_TEST_CLASSPATH="$classes:$out/kit-test-classes" java "-Djava.io.tmpdir=$deep" -jar "$junit" --disable-banner --details=tree --fail-if-no-tests \
     --class-path "$classes:$out/kit-test-classes" "${selectors[@]}"

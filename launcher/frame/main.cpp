@@ -227,6 +227,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     char restartText[PATH_CAPACITY];
     readTextItem(ITEM_RESTART_EXIT_CODE, restartText, sizeof restartText);
     restartExitCode = restartExitCodeOf(restartText);
+    // The launcher stays for the restarts until Java ends: closing the
+    // splash must not end it, and so every later restart, at once.
+    if (restartExitCode != 0)
+        hideSplashWhenClosed();
     runMainSequence(showCommand, argumentTail, &outcome);
     if (restartExitCode != 0)
         stayForRestarts(showCommand, argumentTail, &outcome);

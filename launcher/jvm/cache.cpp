@@ -32,14 +32,15 @@ bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, const 
     DWORD size = sizeof stored;
     bool hit = RegQueryValueExA(key, lastWriteName, 0, 0, stored, &size) == ERROR_SUCCESS &&
                size == sizeof stored && memcmp(stored, wanted, sizeof stored) == 0;
+    // Entries of the stored layout hold no machine: the entry still counts,
+    // and the caller learns the machine from the header instead.
     DWORD stored32 = 0, type = 0;
     size = sizeof stored32;
-    hit =
-        hit &&
+    bool known =
         RegQueryValueExA(key, machineValue, 0, &type, (BYTE *)&stored32, &size) == ERROR_SUCCESS &&
         type == REG_DWORD && size == sizeof stored32;
+    *machine = hit && known ? stored32 : (uint32_t)PE_MACHINE_UNREADABLE;
     if (hit) {
-        *machine = stored32;
         char text[PATH_CAPACITY];
         size = sizeof text;
         hit = RegQueryValueExA(key, versionName, 0, 0, (BYTE *)text, &size) == ERROR_SUCCESS;
@@ -50,6 +51,20 @@ bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, const 
     }
     RegCloseKey(key);
     return hit;
+}
+
+void storeCachedMachine(const char *javaPath, uint32_t machine)
+{
+    char keyPath[PATH_CAPACITY];
+    HKEY key;
+    // Only an entry that exists gains the value: a key made here would
+    // hold a machine and no version.
+    if (!cacheKeyFor(javaPath, keyPath, sizeof keyPath) ||
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    DWORD stored = machine;
+    RegSetValueExA(key, machineValue, 0, REG_DWORD, (const BYTE *)&stored, sizeof stored);
+    RegCloseKey(key);
 }
 
 void storeCachedVersion(const char *javaPath, const FileTime &lastWrite, const VersionRule &rule,

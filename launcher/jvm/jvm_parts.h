@@ -53,11 +53,14 @@ bool runJavaVersion(const char *javaPath, const VersionRule &rule, char *version
 
 // The cache keeps, beside the version, the machine of java.exe's header,
 // so a cached home is not taken for another architecture. An entry without
-// it (from an older launcher) is a miss: the home is verified again.
+// it, as the stored layout has always been written, is a hit all the same
+// with *machine PE_MACHINE_UNREADABLE: the caller reads the header, which
+// starts no process, and adds the machine with storeCachedMachine.
 bool lookupCachedVersion(const char *javaPath, const FileTime &lastWrite, const VersionRule &rule,
                          char *version, size_t cap, uint32_t *machine);
 void storeCachedVersion(const char *javaPath, const FileTime &lastWrite, const VersionRule &rule,
                         const char *version, uint32_t machine);
+void storeCachedMachine(const char *javaPath, uint32_t machine);
 
 // The Y entry: the JavaSoft keys of Java 1.x. path holds cap bytes.
 bool discoverRegisteredJvm(char *path, size_t cap, const VersionBounds &bounds);

@@ -72,8 +72,13 @@ bool verifyJvmCandidate(char *path, size_t cap, const VersionBounds &bounds)
     char version[PATH_CAPACITY];
     uint32_t machine = PE_MACHINE_UNREADABLE;
     bool cached = lookupCachedVersion(path, lastWrite, rule, version, sizeof version, &machine);
-    if (!cached)
+    if (!cached || machine == PE_MACHINE_UNREADABLE) {
         machine = readMachine(path);
+        // Kept for the next start; a header unreadable this time is read
+        // again then.
+        if (cached && machine != PE_MACHINE_UNREADABLE)
+            storeCachedMachine(path, machine);
+    }
     // With item 154, a home of another machine, or whose header cannot be
     // read, is passed over before anything is run; without it the version
     // run decides, as it always did.

@@ -186,14 +186,14 @@ static void visitRecord(StoreVisit *visit, const char *path, uint64_t stamp, boo
             DeleteFileA(path);
         return;
     }
-    if (stamp > visit->newest)
-        visit->newest = stamp;
     // A record in the making this old was left by a start that ended
-    // before it was done.
+    // before it was done; one stamped far ahead was planted.
     if (handoverExpired(stamp, visit->now)) {
         DeleteFileA(path);
         return;
     }
+    if (stamp > visit->newest)
+        visit->newest = stamp;
     if (complete && visit->count < sizeof visit->waiting / sizeof *visit->waiting)
         visit->waiting[visit->count++] = stamp;
 }
@@ -346,8 +346,9 @@ HandoverResult storeSecondStart(const char *folder, const char *argumentTail)
     // the record one stamp on.
     uint64_t stamp = makeRoom(folder);
     bool stored = false;
-    for (int attempt = 0; attempt < NAME_ATTEMPTS && !stored; attempt++)
-        stored = writeRecord(folder, stamp + (uint64_t)attempt, utf8Record, text.length);
+    for (uint64_t attempt = 0;
+         attempt < NAME_ATTEMPTS && stamp <= HANDOVER_STAMP_LIMIT - attempt && !stored; attempt++)
+        stored = writeRecord(folder, stamp + attempt, utf8Record, text.length);
     releaseNamedLock(lock);
     return stored ? HANDOVER_STORED : HANDOVER_NOT_STORED;
 }

@@ -69,12 +69,15 @@ bool parseHandoverFileName(const char *name, uint64_t *stamp, bool *complete)
 
 uint64_t nextHandoverStamp(uint64_t now, uint64_t newestWaiting)
 {
-    return now > newestWaiting ? now : newestWaiting + 1;
+    if (now > newestWaiting)
+        return now < HANDOVER_STAMP_LIMIT ? now : HANDOVER_STAMP_LIMIT;
+    return newestWaiting < HANDOVER_STAMP_LIMIT ? newestWaiting + 1 : HANDOVER_STAMP_LIMIT;
 }
 
 bool handoverExpired(uint64_t stamp, uint64_t now)
 {
-    return now > stamp && now - stamp > HANDOVER_KEEP_TICKS;
+    uint64_t apart = now > stamp ? now - stamp : stamp - now;
+    return apart > HANDOVER_KEEP_TICKS;
 }
 
 size_t handoverSurplus(size_t waiting)

@@ -37,12 +37,19 @@ bool handoverFileName(char *out, size_t cap, uint64_t stamp, bool complete);
 // True for a name that handoverFileName makes, with its stamp and kind.
 bool parseHandoverFileName(const char *name, uint64_t *stamp, bool *complete);
 
+// Stamps stay at or below this: system times are far below it, and the
+// Java side, whose numbers are signed, reads every stamp as positive.
+static const uint64_t HANDOVER_STAMP_LIMIT = 0x7fffffffffffffffull;
+
 // The stamp of a new record: the time now, or one past the newest waiting
-// record when the clock has not moved on (or went back).
+// record when the clock has not moved on (or went back); at most
+// HANDOVER_STAMP_LIMIT, so it never runs round to 0.
 uint64_t nextHandoverStamp(uint64_t now, uint64_t newestWaiting);
 
-// A record older than the keep time is dropped unread. A stamp in the
-// future (a clock put back) counts as new.
+// A record older than the keep time is dropped unread, and so is one
+// stamped further ahead than the keep time: no clock put back made it, and
+// kept, it would hold the newest stamp. One a little ahead (a clock put
+// back) counts as new.
 bool handoverExpired(uint64_t stamp, uint64_t now);
 
 // How many of the oldest waiting records go so that a new one keeps the

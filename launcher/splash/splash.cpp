@@ -54,6 +54,8 @@ static struct {
     // The current bitmap has per-pixel alpha: the window is layered and
     // drawn by UpdateLayeredWindow, never painted.
     bool layered;
+    // A close hides the window instead of destroying it.
+    bool closeHides;
 } splashState;
 
 static SplashDpiDeclaration readDpiDeclaration()
@@ -372,6 +374,12 @@ static LRESULT CALLBACK splashWindowProc(HWND window, UINT message, WPARAM wPara
     case DPI_CHANGED_MESSAGE:
         changeDpi(wParam, (const RECT *)lParam);
         return 0;
+    case WM_CLOSE:
+        if (splashState.closeHides) {
+            ShowWindow(window, SW_HIDE);
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -490,6 +498,11 @@ void showSplashWindow(int showCommand)
     // also brings the picture to the screen.
     UpdateWindow(splashState.window);
     answerPendingMessages();
+}
+
+void hideSplashWhenClosed()
+{
+    splashState.closeHides = true;
 }
 
 void setSplashStatus(const char *text)

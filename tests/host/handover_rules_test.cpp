@@ -132,12 +132,23 @@ TEST(HandoverRules, StampsRiseAndOldOrSurplusRecordsGo)
     EXPECT_EQ(nextHandoverStamp(1000, 999), 1000u);
     EXPECT_EQ(nextHandoverStamp(1000, 1000), 1001u);
     EXPECT_EQ(nextHandoverStamp(1000, 5000), 5001u);
+    // Never past what a signed 64-bit reader takes, and never round to 0.
+    EXPECT_EQ(nextHandoverStamp(1000, UINT64_MAX), HANDOVER_STAMP_LIMIT);
+    EXPECT_EQ(nextHandoverStamp(1000, HANDOVER_STAMP_LIMIT), HANDOVER_STAMP_LIMIT);
+    EXPECT_EQ(nextHandoverStamp(1000, HANDOVER_STAMP_LIMIT - 1), HANDOVER_STAMP_LIMIT);
+    EXPECT_EQ(nextHandoverStamp(UINT64_MAX, 0), HANDOVER_STAMP_LIMIT);
 
     const uint64_t now = 500 * HANDOVER_KEEP_TICKS;
     EXPECT_FALSE(handoverExpired(now, now));
     EXPECT_FALSE(handoverExpired(now - HANDOVER_KEEP_TICKS, now));
     EXPECT_TRUE(handoverExpired(now - HANDOVER_KEEP_TICKS - 1, now));
     EXPECT_FALSE(handoverExpired(now + 1, now));
+    // A clock put back a little; a stamp further ahead was planted.
+    EXPECT_FALSE(handoverExpired(now + HANDOVER_KEEP_TICKS, now));
+    EXPECT_TRUE(handoverExpired(now + HANDOVER_KEEP_TICKS + 1, now));
+    EXPECT_TRUE(handoverExpired(UINT64_MAX, now));
+    EXPECT_TRUE(handoverExpired(UINT64_MAX, UINT64_MAX - HANDOVER_KEEP_TICKS - 1));
+    EXPECT_TRUE(handoverExpired(0, UINT64_MAX));
 
     EXPECT_EQ(handoverSurplus(0), 0u);
     EXPECT_EQ(handoverSurplus(HANDOVER_KEEP_COUNT - 1), 0u);

@@ -3,6 +3,7 @@
 // only fails one of the two. Each row names itself when it fails.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "base/item_rules.h"
 #include "base/text.h"
 #include "jvm/bound_rules.h"
+#include "jvm/home_rules.h"
 #include "splash/scale_rules.h"
 
 namespace
@@ -212,6 +214,16 @@ std::pair<std::string, std::string> judge(const Case &c, bool *known)
         size_t at = c.context.find(key);
         int percent = at == std::string::npos ? 0 : atoi(c.context.c_str() + at + key.size());
         return {"ok", std::to_string(scaleToPercent(atoi(c.value.c_str()), percent))};
+    }
+    if (c.rule == "machine") {
+        // A block of exactly the value's size, so a read past it is caught.
+        std::vector<unsigned char> head(c.value.begin(), c.value.end());
+        uint32_t machine = peMachine(head.data(), head.size());
+        if (machine == PE_MACHINE_UNREADABLE)
+            return {"ok", "unreadable"};
+        char hex[16];
+        snprintf(hex, sizeof hex, "%x", (unsigned)machine);
+        return {"ok", hex};
     }
     *known = false;
     return {};

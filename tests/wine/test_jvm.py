@@ -208,8 +208,7 @@ class CacheTests(SearchCase):
 
     def test_changed_file_or_damaged_entry_runs_again_and_rewrites(self):
         cases = [("touched", None), ("4-byte stamp", b"\1\2\3\4"),
-                 ("16-byte stamp", bytes(16)), ("no version", "drop"),
-                 ("an older launcher's entry, without the machine", "Machine")]
+                 ("16-byte stamp", bytes(16)), ("no version", "drop")]
         for why, damage in cases:
             with self.subTest(why):
                 self.clean_registry()
@@ -222,8 +221,6 @@ class CacheTests(SearchCase):
                     os.utime(java.bin / "java.exe", (later, later))
                 elif damage == "drop":
                     harness.reg_del(key, "Version")
-                elif damage == "Machine":
-                    harness.reg_del(key, "Machine")
                 else:
                     harness.reg_set(key, "LastWriteTime", REG_BINARY, damage)
                 self.assertEndedQuietly(self.launch(app, java))
@@ -232,6 +229,47 @@ class CacheTests(SearchCase):
                 self.assertEqual(len(values["LastWriteTime"][1]), 8)
                 self.assertEqual(values["Version"][1].rstrip(b"\0"), b"1.4.1_02")
                 self.assertEqual(values["Machine"][0], REG_DWORD)
+
+    def test_an_entry_without_the_machine_is_a_hit_and_gains_it_from_the_header(self):
+        # As every launcher of the stored layout writes it: the stamp and the
+        # version of either rule, no machine. The double answers -version
+        # with a version the bounds refuse, so a start shows that the stored
+        # one decided.
+        rules = [("text", {}, "LastWriteTime", "Version", b"1.4.1_02"),
+                 ("numeric", {ITEMS.MODERN_JAVA: "1", ITEMS.MIN_JAVA_VERSION: "11",
+                              ITEMS.MAX_JAVA_VERSION: None},
+                  "ModernLastWriteTime", "ModernVersion", b"17.0.2")]
+        for rule, items, stamp_name, version_name, version in rules:
+            with self.subTest(rule):
+                self.clean_registry()
+                app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME", **items})
+                java = app.add_java(version_out=version_line("1.3.0"))
+                key = self.entry_key(java)
+                stamp = os.stat(java.bin / "java.exe").st_mtime_ns // 100 + 116444736000000000
+                harness.reg_set(key, stamp_name, REG_BINARY, stamp.to_bytes(8, "little"))
+                harness.reg_set(key, version_name, REG_SZ, version)
+                self.started(self.launch(app, java), java)
+                self.assertEqual(java.version_runs(), [])
+                values = harness.reg_values(key)
+                self.assertEqual(sorted(values), sorted([stamp_name, version_name, "Machine"]))
+                self.assertEqual(values["Machine"], (REG_DWORD, (0x14C).to_bytes(4, "little")))
+                self.assertEqual(values[version_name][1].rstrip(b"\0"), version)
+                # Now a whole entry: the next start reads it as it is.
+                self.assertEndedQuietly(self.launch(app, java))
+                self.assertEqual(java.version_runs(), [])
+                self.assertEqual(harness.reg_values(key), values)
+
+    def test_the_header_decides_the_architecture_of_an_entry_without_the_machine(self):
+        app = self.app({ITEMS.JVM_SEARCH_SEQUENCE: "EJAVA_HOME", ITEMS.JAVA_ARCHITECTURE: "64"})
+        java = app.add_java()
+        key = self.entry_key(java)
+        stamp = os.stat(java.bin / "java.exe").st_mtime_ns // 100 + 116444736000000000
+        harness.reg_set(key, "LastWriteTime", REG_BINARY, stamp.to_bytes(8, "little"))
+        harness.reg_set(key, "Version", REG_SZ, b"1.4.1_02")
+        self.assertMessage(self.launch(app, java), NO_JVM)
+        self.assertEqual(java.invocations(), [])
+        self.assertEqual(harness.reg_values(key)["Machine"],
+                         (REG_DWORD, (0x14C).to_bytes(4, "little")))
 
     def test_version_with_or_without_terminator_reads_the_same(self):
         for stored in (b"1.4.1_02", b"1.4.1_02\0"):

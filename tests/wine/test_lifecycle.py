@@ -19,6 +19,7 @@ from harness import PREFIX
 
 SECOND_STARTS = re.compile(r'-Dstrix\.secondStarts="([^"]+)"')
 RESTART_CODE = 42
+WM_CLOSE = 0x0010
 # Texts in several scripts, with the quoting a shell would give them.
 WORDS = ["Ελληνικά και 中文.txt", "C:\\Temp\\a b\\", "עברית", "العربية", "日本語", "", 'say "hi"']
 
@@ -224,6 +225,23 @@ class SecondStartTests(LifecycleCase):
         self.assertEqual(names[:-1], [f"{stamp:016x}.start" for stamp in waiting[1:]])
         self.assertEqual((store / names[-1]).read_bytes().split(b"\0")[2], b"newest.txt")
 
+    def test_records_stamped_far_ahead_are_dropped_and_new_ones_keep_their_order(self):
+        # A stamp of newest + 1 once ran round to 0 after the planted last
+        # stamp, and each start then took the place of the one before.
+        app, java, env = self.kestrel("kestrel-ahead", script=["window Kestrel", "hang"])
+        store = self.store(self.first_start(app, java, env))
+        ahead = filetime_now() + 300 * 10**7
+        planted = [f"{stamp:016x}.start" for stamp in (ahead, 2**63 - 1, 2**63, 2**64 - 1)]
+        for name in planted:
+            (store / name).write_bytes(b"strix-second-start-1\0C:\\\0planted\0")
+        for name in ("one.txt", "two.txt"):
+            self.assertEndedQuietly(app.run(name, env=env))
+        names = sorted(p.name for p in store.glob("*.start"))
+        self.assertEqual([(store / n).read_bytes().split(b"\0")[2] for n in names],
+                         [b"one.txt", b"two.txt"])
+        now = filetime_now()
+        self.assertTrue(all(abs(int(n[:16], 16) - now) < 60 * 10**7 for n in names), names)
+
     def test_launchers_whose_paths_the_code_page_shows_alike_keep_their_own_stores(self):
         # In cp1252 both folders read as "???": only the UTF-16 path tells
         # the two applications apart.
@@ -395,6 +413,28 @@ class RestartTests(LifecycleCase):
         # The splash is up again for every new Java.
         seen = [text for _, text in java.marks() if text.endswith(SPLASH_CLASS)]
         self.assertEqual(seen, ["seen " + SPLASH_CLASS] * 3)
+
+    def test_a_closed_splash_is_hidden_and_the_launcher_stays_for_restarts(self):
+        # Each run sleeps first, so the close comes while the first one runs.
+        app, java, env = self.restarting(
+            ["sleep 3000", ("look_for_window", SPLASH_CLASS), ("restart_below", 1), "sleep 3000",
+             ("exit", 7)], items={ITEMS.SHOW_SPLASH: "1"})
+        running = app.start(env=env, timeout=40)
+        self.addCleanup(lambda: running.running() and running.wait())
+        self.assertTrue(wait_until(lambda: [w for w in harness.windows(
+            pid=running.pid, cls=SPLASH_CLASS) if w["visible"]], 10), "no splash")
+        (splash,) = harness.windows(pid=running.pid, cls=SPLASH_CLASS)
+        harness.post(splash["hwnd"], WM_CLOSE)
+        self.assertTrue(wait_until(lambda: not [w for w in harness.windows(
+            pid=running.pid, cls=SPLASH_CLASS) if w["visible"]], 5), "the splash stayed")
+        result = running.wait()
+        # Java's own end, after the restart it asked for.
+        self.assertEqual(result.exit_code, 7)
+        self.assertEqual(result.dialogs, [])
+        self.assertEqual(len(java.app_runs()), 2)
+        # Out of sight once closed, and up again for the new Java.
+        seen = [text for _, text in java.marks() if text.endswith(SPLASH_CLASS)]
+        self.assertEqual(seen, ["unseen " + SPLASH_CLASS, "seen " + SPLASH_CLASS])
 
     def test_the_console_build_restarts_with_the_same_standard_handles(self):
         app = self.app({ITEMS.RESTART_EXIT_CODE: str(RESTART_CODE), ITEMS.REDIRECT_STDERR: "0",

@@ -87,8 +87,22 @@ final class HandoverStore {
         return folder;
     }
 
+    /** The stamp's time; a stamp is unsigned, so one of 2^63 or more is far ahead. */
     static long stampMillis(long stamp) {
-        return stamp / TICKS_PER_MILLI - EPOCH_OFFSET_MILLIS;
+        return Long.divideUnsigned(stamp, TICKS_PER_MILLI) - EPOCH_OFFSET_MILLIS;
+    }
+
+    /**
+     * Whether a record of the stamp is past delivering: older than the keep
+     * time, or further ahead than it (no clock put back made that one; kept,
+     * it would stand after every later start).
+     */
+    static boolean outOfTime(long stamp, long nowMillis) {
+        return Math.abs(nowMillis - stampMillis(stamp)) > KEEP_MILLIS;
+    }
+
+    private static long stampOf(String name) {
+        return Long.parseUnsignedLong(name.substring(0, 16), 16);
     }
 
     static long stampOf(long millis) {
@@ -144,18 +158,22 @@ final class HandoverStore {
         passedOver.retainAll(present);
         // Fixed-width lower-case hex: the names sort as their stamps.
         Collections.sort(names);
+        // Records out of time take no place among the newest.
+        int inTime = 0;
+        for (String name : names) {
+            inTime += outOfTime(stampOf(name), nowMillis) ? 0 : 1;
+        }
         List<Record> records = new ArrayList<>();
-        for (int i = 0; i < names.size(); i++) {
-            String name = names.get(i);
+        for (String name : names) {
+            long stamp = stampOf(name);
+            // Oldest first: delivered while no more than KEEP_COUNT are left.
+            boolean deliver = !outOfTime(stamp, nowMillis) && inTime-- <= KEEP_COUNT;
             Path file = folder.resolve(name);
             if (!ownedBy(file, owner)) {
                 remember(name);
                 continue;
             }
-            long stamp = Long.parseUnsignedLong(name.substring(0, 16), 16);
-            boolean surplus = names.size() - i > KEEP_COUNT;
-            boolean expired = nowMillis - stampMillis(stamp) > KEEP_MILLIS;
-            byte[] bytes = surplus || expired ? null : read(file);
+            byte[] bytes = deliver ? read(file) : null;
             if (!remove(file)) {
                 remember(name);
             }

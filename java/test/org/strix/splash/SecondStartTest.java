@@ -143,6 +143,26 @@ class SecondStartTest {
     }
 
     @Test
+    void recordsStampedFurtherAheadThanTheKeepTimeAreRemovedUnread() throws IOException {
+        long now = System.currentTimeMillis();
+        // A clock put back a little: still delivered.
+        long ahead = HandoverStore.stampOf(now + HandoverStore.KEEP_MILLIS);
+        put(ahead, ".start", record("C:\\", "ahead"));
+        long[] planted = {HandoverStore.stampOf(now + HandoverStore.KEEP_MILLIS + 1),
+            0x7fffffffffffffffL, 0x8000000000000000L, -1L};
+        for (long stamp : planted) {
+            put(stamp, ".start", record("C:\\", "planted"));
+        }
+        List<HandoverStore.Record> taken = new HandoverStore(folder).takeWaiting(now);
+        assertEquals(1, taken.size());
+        assertEquals("ahead", taken.get(0).arguments[0]);
+        assertEquals(0, folder.toFile().list().length);
+        // Read as unsigned: 2^63 and more are far ahead, not before 1970.
+        assertTrue(HandoverStore.stampMillis(0x8000000000000000L) > now);
+        assertTrue(HandoverStore.stampMillis(-1L) > HandoverStore.stampMillis(0x8000000000000000L));
+    }
+
+    @Test
     void onlyTheNewest64AndNoneOlderThanTwoMinutesAreKept() throws IOException {
         long now = System.currentTimeMillis();
         long old = HandoverStore.stampOf(now - HandoverStore.KEEP_MILLIS - 1);

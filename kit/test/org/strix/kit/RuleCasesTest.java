@@ -3,6 +3,7 @@ package org.strix.kit;
 import org.strix.kit.config.Config;
 import org.strix.kit.config.Rules;
 import org.strix.kit.config.SplashScales;
+import org.strix.kit.pe.PeMachine;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 
@@ -29,13 +30,16 @@ class RuleCasesTest {
     static final class Case {
         final int line;
         final String rule, value, verdict, detail;
+        /** The value's bytes, for the rules that read bytes rather than text. */
+        final byte[] bytes;
         final List<String> context;
 
         Case(int line, String[] columns) {
             this.line = line;
             rule = columns[0];
             context = columns[1].equals("-") ? List.of() : Arrays.asList(columns[1].split(","));
-            value = unescape(columns[2]);
+            bytes = unescapeBytes(columns[2]);
+            value = new String(bytes, StandardCharsets.UTF_8);
             verdict = columns[3];
             detail = columns[4];
         }
@@ -48,8 +52,13 @@ class RuleCasesTest {
 
     /** \t, \\, \xNN (a byte of UTF-8), {c*N} and "" for the empty text; any other backslash is itself. */
     static String unescape(String text) {
+        return new String(unescapeBytes(text), StandardCharsets.UTF_8);
+    }
+
+    /** The same escapes, as the bytes they stand for (a byte of no UTF-8 stays itself). */
+    static byte[] unescapeBytes(String text) {
         if (text.equals("\"\""))
-            return "";
+            return new byte[0];
         ByteArrayOutputStream bytes = new ByteArrayOutputStream();
         for (int i = 0; i < text.length(); i++) {
             char c = text.charAt(i);
@@ -73,7 +82,7 @@ class RuleCasesTest {
                 bytes.write(one, 0, one.length);
             }
         }
-        return new String(bytes.toByteArray(), StandardCharsets.UTF_8);
+        return bytes.toByteArray();
     }
 
     static List<Case> readCases() throws IOException {
@@ -146,6 +155,10 @@ class RuleCasesTest {
                 if (setting.startsWith("percent="))
                     percent = Integer.parseInt(setting.substring("percent=".length()));
             return new String[] {"ok", Integer.toString(SplashScales.scaled(Integer.parseInt(c.value), percent))};
+        }
+        case "machine": {
+            int machine = PeMachine.of(c.bytes, c.bytes.length);
+            return new String[] {"ok", machine == PeMachine.UNREADABLE ? "unreadable" : Integer.toHexString(machine)};
         }
         default:
             throw new AssertionError(c + ": no rule " + c.rule);

@@ -27,7 +27,8 @@ final class IniDraft {
                 "javaDownloadUrl", "supportUrl", "showSplash", "splashTimeout",
                 "splashTimeoutError"));
         ORDER.put(SPLASH, List.of("bitmap", "icon"));
-        ORDER.put(MESSAGES, List.of("errorTitle", "noJvm", "jvmNotStarted", "internalError"));
+        ORDER.put(MESSAGES, List.of("errorTitle", "noJvm", "directoryJvmDamaged", "jvmNotStarted",
+                "internalError"));
         ORDER.put(VERSION, List.of("productName", "productVersion", "companyName",
                 "legalCopyright", "fileDescription", "trademarks", "language"));
     }
@@ -129,17 +130,21 @@ final class IniDraft {
         return out.toString();
     }
 
-    /** A comment, wrapped near 80 columns at blanks; a long word stays whole. */
+    /**
+     * A comment, wrapped near 80 columns at blanks; a long word stays whole. A comment that
+     * starts with blanks goes on indented by two more.
+     */
     private static void commentLines(StringBuilder out, String text) {
         final int width = 78;
+        final String prefix = "; ";
         String rest = IniText.oneLine(text);
-        String indent = "";
         int lead = 0;
         while (lead < rest.length() && rest.charAt(lead) == ' ')
             lead++;
-        indent = rest.substring(0, lead) + (lead > 0 ? "  " : "");
-        String prefix = "; ";
+        String indent = rest.substring(0, lead) + (lead > 0 ? "  " : "");
         while (prefix.length() + rest.length() > width) {
+            // A cut among the blanks the line starts with would write no word, and the same
+            // line would come back for ever.
             int cut = rest.lastIndexOf(' ', width - prefix.length());
             if (cut <= lead)
                 cut = rest.indexOf(' ', width - prefix.length());
@@ -147,6 +152,7 @@ final class IniDraft {
                 break;
             out.append(prefix).append(rest, 0, cut).append('\n');
             rest = indent + rest.substring(cut + 1).stripLeading();
+            lead = indent.length();
         }
         out.append(prefix).append(rest).append('\n');
     }

@@ -3,6 +3,7 @@ package org.strix.kit.imports;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
+import org.strix.kit.config.Rules;
 
 /** The jre element: where Java is looked for, its versions, its architecture, its options. */
 final class RuntimeMapping {
@@ -28,7 +29,8 @@ final class RuntimeMapping {
         modern.comment("Versions compared as numbers, as today's runtimes need.");
         String minimum = version(min, "minJavaVersion");
         String maximum = version(max, "maxJavaVersion");
-        if (minimum != null && maximum != null && JavaVersions.compare(minimum, maximum) > 0)
+        // The launcher's own rule, as the kit's build checks it: modernJava is always 1 here.
+        if (minimum != null && maximum != null && Rules.boundsCross(minimum, maximum, true))
             m.refuse(m.ini.get(IniDraft.LAUNCHER, "maxJavaVersion"), max, "below minVersion "
                     + minimum + ": no runtime could ever be found; written commented out");
         architecture(jre);
@@ -79,10 +81,16 @@ final class RuntimeMapping {
             note = "Only the runtime the configuration names: with no version bound it ran no"
                     + " other.";
         } else if (asFallback(asFallback)) {
+            // Only the bundled runtimes, the folders, fall back; the variables and the path the
+            // configuration names are searched where it names them.
+            List<String> bundled = new ArrayList<>();
+            for (String entry : folders)
+                (isFolder(entry) ? bundled : sequence).add(entry);
             sequence.addAll(rest);
-            sequence.addAll(folders);
-            note = "JAVA_HOME, the runtimes installers record (V, Y), the path (S), then the"
-                    + " configured runtime, as bundledJreAsFallback asked.";
+            sequence.addAll(bundled);
+            note = "The configured variables and path first, then JAVA_HOME, the runtimes"
+                    + " installers record (V, Y) and the path (S), less those already named, then"
+                    + " the configured folders, as bundledJreAsFallback asked.";
         } else {
             sequence.addAll(folders);
             sequence.addAll(rest);
@@ -104,10 +112,21 @@ final class RuntimeMapping {
         return Boolean.TRUE.equals(b);
     }
 
-    /** 3.50 names a search list in path and always searched after it. */
+    /** An entry of a folder the configuration names (A, R), not a variable (E) or the path (S). */
+    private static boolean isFolder(String entry) {
+        return entry.startsWith("A") || entry.startsWith("R");
+    }
+
+    /**
+     * 3.50 searches after the path whatever the bounds; a configuration sets one of its new
+     * names to tell. The editor writes every flag, and a false one is absent, as it is everywhere.
+     */
     private static boolean newNames(XmlElement jre) {
-        return jre != null && (jre.child("requires64Bit") != null
-                || jre.child("requiresJdk") != null);
+        return jre != null && (isTrue(jre.child("requires64Bit")) || isTrue(jre.child("requiresJdk")));
+    }
+
+    private static boolean isTrue(XmlElement e) {
+        return e != null && e.text().equalsIgnoreCase("true");
     }
 
     private String searchEntry(String raw, XmlElement from) {
@@ -139,7 +158,7 @@ final class RuntimeMapping {
         IniDraft.Entry entry = m.set(IniDraft.LAUNCHER, key, e.text(), e);
         if (ConfigPaths.hasProperty(e.text()))
             return null;
-        if (!JavaVersions.valid(e.text())) {
+        if (!Rules.validJavaVersion(e.text())) {
             m.refuse(entry, e, "'" + e.text() + "' is not a version the launcher compares (dotted"
                     + " numbers such as 1.8.0 or 17): written commented out");
             return null;

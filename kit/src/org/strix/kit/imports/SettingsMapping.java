@@ -162,16 +162,21 @@ final class SettingsMapping {
         if (messages == null)
             return;
         XmlElement notFound = Mapping.take(messages, "jreNotFoundErr");
-        XmlElement bundled = Mapping.take(messages, "bundledJreErr");
         XmlElement version = Mapping.take(messages, "jreVersionErr");
-        XmlElement first = notFound != null ? notFound : bundled != null ? bundled : version;
+        XmlElement bundled = Mapping.take(messages, "bundledJreErr");
+        // The bundled runtime is a folder of the search: when it cannot be started the launcher
+        // says so in directoryJvmDamaged. With no other message for a runtime not found, the
+        // bundled one is also what noJvm is about: before 3.50 a path with no bound was the
+        // only runtime looked at.
+        XmlElement first = notFound != null ? notFound : version != null ? version : bundled;
         if (first != null) {
             IniDraft.Entry e = m.set(IniDraft.MESSAGES, "noJvm", first.text(), first);
-            for (XmlElement other : new XmlElement[] {notFound, bundled, version})
-                if (other != null && other != first && !other.text().equals(first.text()))
-                    m.warnOn(e, other, "the launcher has one message for no suitable runtime:"
-                            + " noJvm holds " + first.name() + "'s text");
+            if (notFound != null && version != null && !version.text().equals(notFound.text()))
+                m.warnOn(e, version, "the launcher has one message for no suitable runtime:"
+                        + " noJvm holds jreNotFoundErr's text");
         }
+        if (bundled != null)
+            m.set(IniDraft.MESSAGES, "directoryJvmDamaged", bundled.text(), bundled);
         message(messages, "startupErr", "jvmNotStarted");
         message(messages, "launcherErr", "internalError");
         XmlElement instance = Mapping.take(messages, "instanceAlreadyExistsMsg");

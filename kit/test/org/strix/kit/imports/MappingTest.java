@@ -172,6 +172,19 @@ class MappingTest {
                         + "<bundledJreAsFallback>true</bundledJreAsFallback>"
                         + "<minVersion>1.8.0</minVersion></jre>")
                         .key("launcher.jvmSearchSequence", "EJAVA_HOME;V;Y;S;Rruntime;"),
+                row("jre/path as fallback, its variables and path in their place", JAR
+                        + "<jre><path>%HARBOR_JAVA%;runtime;%JAVA_HOME%;%PATH%</path>"
+                        + "<bundledJreAsFallback>true</bundledJreAsFallback>"
+                        + "<minVersion>1.8.0</minVersion></jre>")
+                        .key("launcher.jvmSearchSequence", "EHARBOR_JAVA;EJAVA_HOME;S;V;Y;Rruntime;"),
+                row("jre/path of the editor's variables, no bound, 3.50's names false", JAR
+                        + "<jre><path>%JAVA_HOME%;%PATH%</path><requiresJdk>false</requiresJdk>"
+                        + "<requires64Bit>false</requires64Bit><minVersion></minVersion>"
+                        + "<maxVersion></maxVersion></jre>")
+                        .key("launcher.jvmSearchSequence", "EJAVA_HOME;S;").quiet(),
+                row("jre/path with no bound, a 3.50 name set", JAR + "<jre><path>%JAVA_HOME%;%PATH%"
+                        + "</path><requires64Bit>true</requires64Bit></jre>")
+                        .key("launcher.jvmSearchSequence", "EJAVA_HOME;S;V;Y;"),
                 row("jre/path with no bound", JAR + "<jre><path>%EXEDIR%\\jre</path></jre>")
                         .key("launcher.jvmSearchSequence", "Rjre;"),
                 row("jre/path list with no bound", JAR + "<jre><path>jre;%JAVA_HOME%;%PATH%"
@@ -188,6 +201,28 @@ class MappingTest {
                         .key("launcher.minJavaVersion", "17")
                         .commented("launcher.maxJavaVersion", "11.0.2")
                         .warns("jre/maxVersion: below minVersion 17"),
+                // The bounds as the kit and the launcher compare them: a maximum names a
+                // family (17 holds 17.0.2), 1.8 and 8 are one, equal bounds hold one version.
+                row("maxVersion a family above minVersion", JAR + "<jre><minVersion>17.0.2"
+                        + "</minVersion><maxVersion>17</maxVersion></jre>")
+                        .key("launcher.minJavaVersion", "17.0.2")
+                        .key("launcher.maxJavaVersion", "17").quiet(),
+                row("minVersion and maxVersion equal", JAR + "<jre><minVersion>11.0.2"
+                        + "</minVersion><maxVersion>11.0.2</maxVersion></jre>")
+                        .key("launcher.minJavaVersion", "11.0.2")
+                        .key("launcher.maxJavaVersion", "11.0.2").quiet(),
+                row("1.8.0_202 and 8 one family", JAR + "<jre><minVersion>1.8.0_202"
+                        + "</minVersion><maxVersion>8</maxVersion></jre>")
+                        .key("launcher.minJavaVersion", "1.8.0_202")
+                        .key("launcher.maxJavaVersion", "8").quiet(),
+                row("8 and 1.8.0_202 one family", JAR + "<jre><minVersion>8</minVersion>"
+                        + "<maxVersion>1.8.0_202</maxVersion></jre>")
+                        .key("launcher.minJavaVersion", "8")
+                        .key("launcher.maxJavaVersion", "1.8.0_202").quiet(),
+                row("maxVersion of an older family", JAR + "<jre><minVersion>1.8.0_202"
+                        + "</minVersion><maxVersion>1.7</maxVersion></jre>")
+                        .commented("launcher.maxJavaVersion", "1.7")
+                        .warns("jre/maxVersion: below minVersion 1.8.0_202"),
                 row("minVersion not a version", JAR + "<jre><minVersion>11.0.2+9</minVersion>"
                         + "</jre>")
                         .commented("launcher.minJavaVersion", "11.0.2+9")
@@ -216,6 +251,14 @@ class MappingTest {
                         + "<maxHeapPercent>75</maxHeapPercent></jre>")
                         .key("launcher.vmParameters",
                                 "-XX:InitialRAMPercentage=10 -XX:MaxRAMPercentage=75"),
+                row("heap percents at the ends", JAR + "<jre><initialHeapPercent>1"
+                        + "</initialHeapPercent><maxHeapPercent>100</maxHeapPercent></jre>")
+                        .key("launcher.vmParameters",
+                                "-XX:InitialRAMPercentage=1 -XX:MaxRAMPercentage=100").quiet(),
+                row("heap percent over 100", JAR + "<jre><maxHeapPercent>101</maxHeapPercent>"
+                        + "</jre>")
+                        .absent("launcher.vmParameters")
+                        .warns("jre/maxHeapPercent: '101' is not a number from 1 to 100"),
                 row("heap size and percent", JAR + "<jre><maxHeapSize>512</maxHeapSize>"
                         + "<maxHeapPercent>50</maxHeapPercent></jre>")
                         .key("launcher.vmParameters", "-Xmx512m")
@@ -307,7 +350,14 @@ class MappingTest {
                         .warns("messages/jreVersionErr: the launcher has one message"),
                 row("bundledJreErr of older versions", JAR + "<messages><bundledJreErr>No Java"
                         + " beside Harbor.</bundledJreErr></messages>")
-                        .key("messages.noJvm", "No Java beside Harbor."),
+                        .key("messages.noJvm", "No Java beside Harbor.")
+                        .key("messages.directoryJvmDamaged", "No Java beside Harbor.").quiet(),
+                row("bundledJreErr beside jreVersionErr", JAR + "<messages><jreVersionErr>Harbor"
+                        + " needs Java 17.</jreVersionErr><bundledJreErr>The Java beside Harbor"
+                        + " is damaged.</bundledJreErr></messages>")
+                        .key("messages.noJvm", "Harbor needs Java 17.")
+                        .key("messages.directoryJvmDamaged", "The Java beside Harbor is damaged.")
+                        .quiet(),
                 row("instanceAlreadyExistsMsg", JAR + "<messages><instanceAlreadyExistsMsg>"
                         + "Already running.</instanceAlreadyExistsMsg></messages>")
                         .warns("messages/instanceAlreadyExistsMsg: no message"),

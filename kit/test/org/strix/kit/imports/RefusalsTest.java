@@ -5,7 +5,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -151,7 +150,6 @@ class RefusalsTest {
         imp.assertKey("launcher.mainClass", "org.harbor.Cli");
         assertFalse(imp.keys.containsKey("launcher.jar"), imp.ini);
         KitCheck.buildAndShow(temp.resolve("app.ini"), imp, null);
-        assertTrue(new String(Files.readAllBytes(temp.resolve("app.ini")), StandardCharsets.UTF_8)
-                .startsWith("; Imported by strix-kit import from " + config));
+        assertTrue(imp.text().startsWith("; Imported by strix-kit import from " + config), imp.ini);
     }
 }

@@ -92,8 +92,8 @@ class SourcesTest {
         assertEquals(0, imp.code, imp.warnings());
         // Outside the current folder, the build command names the files by their full paths.
         assertEquals(List.of("wrote " + temp.resolve("harbor.ini"),
-                "strix-kit build " + temp.resolve("harbor.ini") + " -o "
-                        + temp.resolve("Harbor.exe")), imp.err);
+                "strix-kit build " + shell(temp.resolve("harbor.ini")) + " -o "
+                        + shell(temp.resolve("Harbor.exe"))), imp.err);
         imp.assertKey("launcher.jvmSearchSequence", "EJAVA_HOME;S;V;Y;");
         imp.assertKey("launcher.javaArchitecture", "64");
         imp.assertKey("launcher.minJavaVersion", "11");
@@ -175,7 +175,7 @@ class SourcesTest {
         assertFalse(imp.keys.containsKey("launcher.mainClass"), imp.ini);
         assertTrue(imp.text().contains("mainClass is left out: strix-kit build takes the"
                 + " Main-Class of the jar it wraps"), imp.ini);
-        assertEquals("strix-kit build " + temp.resolve("props.ini")
+        assertEquals("strix-kit build " + shell(temp.resolve("props.ini"))
                 + " -o '${project.build.directory}/Harbor.exe'", imp.err.get(imp.err.size() - 1));
     }
 
@@ -270,5 +270,10 @@ class SourcesTest {
         imp.assertKey("launcher.appName", "Harbor");
         imp.assertKey("launcher.mainClass", Workspace.MAIN);
         KitCheck.buildAndShow(temp.resolve("managed.ini"), imp, null);
+    }
+
+    /** A path as the printed command writes it: a word of the POSIX shell. */
+    private static String shell(Path p) {
+        return Importer.Shell.quote(p.toString());
     }
 }

@@ -78,7 +78,7 @@ kit-packages-check:
 	python3 tools/kit_packages.py
 
 # Maven, Ant and Gradle build the consumer projects of examples/, offline.
-buildtools-check: java
+buildtools-check: java tools
 	python3 tests/buildtools/run.py
 
 $(HOST_BUILD)/CMakeCache.txt:
@@ -128,7 +128,8 @@ check:
 	echo "make check: $$(( $$(date +%s) - began )) s wall time, $$([ $$status -eq 0 ] && echo passed || echo FAILED)"; \
 	exit $$status
 
-demo: deps win tools
+# Everything the README's quick starts use (dist/, the kit, dist/maven) as well.
+demo: deps all tools
 	python3 tools/demo.py
 
 bench: deps win tools windows-kit

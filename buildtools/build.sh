@@ -31,14 +31,16 @@ if [ "$pom_version" != "$version" ]; then
     exit 1
 fi
 
-# compile NAME CLASSPATH: the sources under buildtools/NAME/src into build/java/strix-kit-NAME.jar
+# compile NAME CLASSPATH: the sources under buildtools/NAME/src (and the files
+# of buildtools/NAME/resources, if any) into build/java/strix-kit-NAME.jar
 compile() {
-    local name=$1 classpath=$2 classes=$work/$1/classes
+    local name=$1 classpath=$2 classes=$work/$1/classes resources=()
     rm -rf "$classes"
     mkdir -p "$classes" "$out"
     javac --release 11 -Xlint:all -Werror -encoding UTF-8 -cp "$classpath" -d "$classes" \
         $(find "$here/$name/src" -name '*.java')
-    jar --create --file "$out/strix-kit-$name.jar" -C "$classes" .
+    [ ! -d "$here/$name/resources" ] || resources=(-C "$here/$name/resources" .)
+    jar --create --file "$out/strix-kit-$name.jar" -C "$classes" . "${resources[@]}"
 }
 
 # install ARTIFACT FILE: FILE as org.strix:ARTIFACT:VERSION, with the POM
@@ -50,9 +52,10 @@ install() {
     cp "$publish/$artifact.pom" "$dir/$artifact-$version.pom"
 }
 
-# The Gradle API as Debian packages it: the task type compiles against these jars.
+# The Gradle API as Debian packages it: the plugin compiles against these jars
+# (without gradle-model, extensions.create cannot see TypeOf).
 gradle_api=
-for part in core-api core base-services base-services-groovy logging; do
+for part in core-api core base-services base-services-groovy logging model; do
     found=$(ls "$gradle_lib"/gradle-$part-[0-9]*.jar 2>/dev/null | head -n 1)
     if [ -z "$found" ]; then
         echo "$gradle_lib/gradle-$part-*.jar is missing: apt-get install gradle" >&2
@@ -72,7 +75,7 @@ install strix-kit-gradle "$out/strix-kit-gradle.jar"
 
 # Offline: nothing but Debian's repository (the settings' mirror) and the
 # local repository is read; -o alone would refuse the file: mirror too.
-mvn -B -q -o -Daether.offline.protocols=file -s "$here/maven/settings.xml" \
+mvn -B -q -Dstyle.color=never -o -Daether.offline.protocols=file -s "$here/maven/settings.xml" \
     -Dmaven.repo.local="$m2" -f "$here/maven/pom.xml" install
 
 # publish ARTIFACT SOURCE-FOLDERS CLASSPATH: ARTIFACT's sources jar and javadoc

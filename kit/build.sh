@@ -14,11 +14,23 @@ rm -rf "$classes" "$out/kit-test-classes"
 rm -rf "$out/gen"
 mkdir -p "$classes/org/strix/kit/bases" "$out/gen"
 python3 "$root/tools/config_table.py" --java "$out/gen"
+# The kit's own version, for what it writes (the import's Maven plugin block).
+mkdir -p "$out/gen/org/strix/kit"
+cat > "$out/gen/org/strix/kit/KitVersion.java" <<JAVA
+package org.strix.kit;
+
+/** The kit's version: the VERSION file's, written by kit/build.sh. */
+public final class KitVersion {
+    public static final String VERSION = "$(tr -d ' \n' < "$root/VERSION")";
+
+    private KitVersion() {
+    }
+}
+JAVA
 javac --release 11 -Xlint:all -Werror -encoding UTF-8 -d "$classes" \
     $(find "$root/kit/src" "$out/gen" -name '*.java')
 cp "$root/dist/launcher.exe" "$root/dist/launcher-console.exe" "$classes/org/strix/kit/bases/"
 version=$(cat "$root/VERSION")
-printf '%s\n' "$version" > "$classes/org/strix/kit/version.txt"
 printf 'Main-Class: org.strix.kit.cli.Main\nImplementation-Title: strix-kit\nImplementation-Version: %s\n' \
     "$version" > "$out/kit-manifest.txt"
 jar --create --file "$out/strix-kit.jar" --manifest "$out/kit-manifest.txt" -C "$classes" .

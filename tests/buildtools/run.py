@@ -15,10 +15,13 @@ of every consumer build."""
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zipfile
+import zlib
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -30,6 +33,9 @@ CONSOLE_BASE = ROOT / "dist" / "launcher-console.exe"
 SETTINGS = ROOT / "buildtools" / "maven" / "settings.xml"
 VERSION = (ROOT / "VERSION").read_text().strip()
 MAIN_CLASS = "com.example.hello.Main"
+OPENJDK_17 = b'openjdk version "17.0.3" 2022-04-19\nOpenJDK Runtime Environment (build 17.0.3+7)\n'
+# The Maven example's one runtime dependency, from Debian's repository.
+LANG3 = "commons-lang3-3.12.0.jar"
 APP_LINE = "Hello from the jar inside the launcher"
 # A key the kit does not know, put in [launcher] after this line.
 BAD_KEY = "bogusKey = 1"
@@ -45,8 +51,7 @@ MAVEN = ["mvn", "-B", "-Dstyle.color=never", "-o", "-Daether.offline.protocols=f
 # What Maven prints when a repository's checksums are missing or wrong.
 CHECKSUM_TRACES = ("ChecksumFailureException", "Checksum validation failed")
 ANT = ["ant", f"-Dstrix.lib={JAVA_LIB}"]
-GRADLE = ["gradle", "--offline", "--no-daemon", "--console=plain", f"-PstrixRepo={REPOSITORY}",
-          f"-PstrixVersion={VERSION}"]
+GRADLE = ["gradle", "--offline", "--no-daemon", "--console=plain"]
 
 failures = []
 timings = []
@@ -102,10 +107,11 @@ def spoil(ini):
     return at + 1
 
 
-def runs_the_jar(exe):
+def runs_the_jar(exe, lib=None):
     if not exe.is_file():
         return False, f"{exe} is missing"
-    done = subprocess.run(["java", "-cp", str(exe), MAIN_CLASS], stdout=subprocess.PIPE,
+    classpath = [str(exe)] + ([str(jar) for jar in sorted(lib.glob("*.jar"))] if lib else [])
+    done = subprocess.run(["java", "-cp", os.pathsep.join(classpath), MAIN_CLASS], stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True)
     return done.returncode == 0 and done.stdout.strip() == APP_LINE, done.stdout
 
@@ -152,6 +158,30 @@ def drop_splash(ini):
     edit(ini, "\n[splash]\n", "\n")
 
 
+def java_classpath_under_wine(exe, lib):
+    """Starts EXE under Wine, in a folder of its own with a copy of LIB beside it and the Java
+    double as the runtime in jre, and returns the classpath Java got, as names relative to the
+    folder (or the reason there is none). The Wine prefix is build/buildtools/wine, kept between runs."""
+    os.environ.setdefault("STRIX_WINE_DIR", str(ROOT / "build" / "buildtools" / "wine"))
+    if str(ROOT / "tests" / "wine") not in sys.path:
+        sys.path.insert(0, str(ROOT / "tests" / "wine"))
+    import harness
+    app = harness.App(source=exe, exe_name=exe.name)
+    try:
+        if lib.is_dir():
+            shutil.copytree(lib, app.path(lib.name))
+        java = app.add_java("jre", version_out=OPENJDK_17)
+        result = app.run(dialog="ok")
+        runs = java.app_runs()
+        if result.timed_out or result.dialogs or len(runs) != 1:
+            return f"no Java start: exit code {result.exit_code}, dialogs {result.dialogs}"
+        argv = runs[0]["argv"]
+        prefix = app.dir_win.lower() + "\\"
+        return [entry.lower().replace(prefix, "") for entry in argv[argv.index("-classpath") + 1].split(";")]
+    finally:
+        app.close()
+
+
 def no_checksum_trace(output):
     return not any(trace in output for trace in CHECKSUM_TRACES)
 
@@ -191,7 +221,8 @@ def maven(outside):
     drop_splash(module("warning") / "app.ini")
 
     module("options", f"<output>${{project.build.directory}}/made/Custom.exe</output>\n"
-                      f"<base>{CONSOLE_BASE}</base>\n<jar>none</jar>")
+                      f"<base>{CONSOLE_BASE}</base>\n<jar>none</jar>\n<libFolder>jars</libFolder>")
+    module("nolib", "<copyDependencies>false</copyDependencies>")
 
     (parent / "pom.xml").write_text(f"""<?xml version="1.0" encoding="UTF-8"?>
 <project xmlns="http://maven.apache.org/POM/4.0.0">
@@ -216,8 +247,13 @@ def maven(outside):
         return folder / "target" / f"{artifact}-1.2.0.exe"
 
     check(not failed("plain") and exe("plain").is_file(), "the example builds", out)
-    ok, said = runs_the_jar(exe("plain"))
-    check(ok, f"java -cp {exe('plain').name} {MAIN_CLASS} prints the application's line", said)
+    lib = exe("plain").parent / "lib"
+    check((lib / LANG3).is_file(), f"target/lib holds the runtime dependency {LANG3}", out)
+    ok, said = runs_the_jar(exe("plain"), lib)
+    check(ok, f"java -cp {exe('plain').name}:lib/* {MAIN_CLASS} prints the application's line", said)
+    classpath = java_classpath_under_wine(exe("plain"), lib)
+    check(classpath == [exe("plain").name.lower(), f"lib\\{LANG3}"],
+          "under Wine the launcher starts Java with itself and lib's jar as the classpath", str(classpath))
     info = shown(exe("plain"))
     for line in ("productName = Hello", "productVersion = 1.2.0", "companyName = Harbor & Sons",
                  "fileDescription = Hello, the Maven example"):
@@ -226,7 +262,7 @@ def maven(outside):
     ok, verified = signed_well(exe("signed"), signed)
     check(not failed("signed") and ok,
           "with signCommand the launcher is signed as strix-kit sign signs it", verified)
-    ok, said = runs_the_jar(exe("signed"))
+    ok, said = runs_the_jar(exe("signed"), exe("signed").parent / "lib")
     check(ok, "and its jar still runs", said)
 
     wrong_ini = modules["wrong"][0] / "app.ini"
@@ -248,6 +284,12 @@ def maven(outside):
     info = shown(custom)
     check(not failed("options") and CONSOLE in info and HOLDS_JAR not in info,
           "output, base and jar = none reach the kit (a console launcher without a jar, in a new folder)", info)
+    check((custom.parent / "jars" / LANG3).is_file(), "libFolder names the folder the dependencies go to", out)
+    check(re.search(r"^\[WARNING\] .*app\.ini:\d+: warning: classpath entry 'S1\.\\lib': lib beside Custom\.exe is not"
+                    r" there, and this build does not fill it", out, re.M) is not None,
+          "and the kit warns that the INI's lib is filled by nobody", out)
+    check(not failed("nolib") and exe("nolib").is_file() and not (exe("nolib").parent / "lib").exists(),
+          "with copyDependencies false no lib is made", out)
 
 
 def ant():
@@ -263,20 +305,25 @@ def ant():
     wrong_line = spoil(sub("wrong") / "app.ini")
     drop_splash(sub("warning") / "app.ini")
     based = sub("based")
-    edit(based / "build.xml", 'jar="build/hello.jar"/>', f'jar="build/hello.jar" base="{CONSOLE_BASE}"/>')
+    edit(based / "build.xml", 'jar="build/hello.jar">', f'jar="build/hello.jar" base="{CONSOLE_BASE}">')
+    with_lib = sub("lib")
+    (with_lib / "lib").mkdir()
+    with zipfile.ZipFile(with_lib / "lib" / "extra.jar", "w") as extra:
+        extra.writestr("extra.txt", "a dependency\n")
+    (with_lib / "lib" / "notes.txt").write_text("not a jar\n")
     signed = sub("signed")
-    edit(signed / "build.xml", 'jar="build/hello.jar"/>', 'jar="build/hello.jar">'
-         + "".join(f'<signarg value="{a}"/>' for a in signing(signed)) + "</strix>")
+    edit(signed / "build.xml", 'jar="build/hello.jar">', 'jar="build/hello.jar">'
+         + "".join(f'<signarg value="{a}"/>' for a in signing(signed)))
     # The user guide's way of filling in a value with Ant's own means.
     filtered = sub("filtered")
     (filtered / "app.ini").rename(filtered / "app.ini.in")
     edit(filtered / "app.ini.in", "productVersion = 1.2.0", "productVersion = @VERSION@")
-    edit(filtered / "build.xml", '<strix ini="app.ini" output="build/Hello.exe" jar="build/hello.jar"/>',
+    edit(filtered / "build.xml", '<strix ini="app.ini" output="build/Hello.exe" jar="build/hello.jar">',
          """<property name="version" value="3.4.5"/>
     <copy file="app.ini.in" tofile="build/strix/app.ini" overwrite="true">
       <filterset><filter token="VERSION" value="${version}"/></filterset>
     </copy>
-    <strix ini="build/strix/app.ini" output="build/Hello.exe" jar="build/hello.jar"/>""")
+    <strix ini="build/strix/app.ini" output="build/Hello.exe" jar="build/hello.jar">""")
 
     (parent / "build.xml").write_text(
         '<project name="cases">\n'
@@ -297,8 +344,25 @@ def ant():
     check(exe("warning").is_file() and warns(out, parent / "warning" / "app.ini", r" *\[strix\] "),
           "the kit's warning is logged by the task", out)
     check(CONSOLE in shown(exe("based")), "base reaches the kit", shown(exe("based")))
+    copied = parent / "lib" / "build" / "lib"
+    check(exe("lib").is_file() and sorted(p.name for p in copied.glob("*")) == ["extra.jar"],
+          "the files of a nested <lib> fileset are copied into build/lib beside the launcher", out)
+    check(not (parent / "plain" / "build" / "lib").exists(), "an empty <lib> fileset makes no folder", out)
     info = shown(exe("filtered"))
     check("productVersion = 3.4.5" in info, "the user guide's filterset fills in the INI's copy", out + info)
+
+
+def png(path, colour):
+    """A 4x4 PNG of one colour: a picture the INI names."""
+    width = height = 4
+    rows = b"".join(b"\0" + bytes(colour) * width for _ in range(height))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+                     + chunk(b"IEND", b""))
 
 
 def gradle():
@@ -307,65 +371,110 @@ def gradle():
     names = []
 
     def sub(name):
+        """The example as the subproject NAME: its INI at the plugin's default place for that name."""
         names.append(name)
         folder = case("gradle", parent, name)
         (folder / "settings.gradle").unlink()
+        strix = folder / "src" / "main" / "strix"
+        (strix / "hello.ini").rename(strix / f"{name}.ini")
         return folder
 
-    sub("plain")
+    def ini(name):
+        return parent / name / "src" / "main" / "strix" / f"{name}.ini"
+
+    def exe(name):
+        return parent / name / "build" / "strix" / f"{name}.exe"
+
+    plain = sub("plain")
+    # A file dependency: the plugin's lib is the runtime classpath less the jar.
+    (plain / "libs").mkdir()
+    with zipfile.ZipFile(plain / "libs" / "extra.jar", "w") as extra:
+        extra.writestr("extra.txt", "a dependency\n")
+    with open(plain / "build.gradle", "a") as script:
+        script.write("dependencies { implementation files('libs/extra.jar') }\n")
     changed = sub("changed")
-    wrong_line = spoil(sub("wrong") / "app.ini")
-    drop_splash(sub("warning") / "app.ini")
-    based = sub("based")
-    edit(based / "build.gradle", "    ini = 'app.ini'\n", f"    ini = 'app.ini'\n    base = '{CONSOLE_BASE}'\n")
+    png(changed / "src" / "main" / "strix" / "splash.png", (200, 40, 40))
+    edit(ini("changed"), "[splash]\n", "[splash]\nbitmap = splash.png\n")
+    wrong_line = spoil(ini(sub("wrong").name))
+    drop_splash(ini(sub("warning").name))
+    unknown_ini = ini(sub("unknown").name)
+    edit(unknown_ini, "fileDescription = ${description}", "fileDescription = ${vendor}")
+    unknown_line = unknown_ini.read_text().split("\n").index("fileDescription = ${vendor}") + 1
+    sub("based")
     signed = sub("signed")
-    edit(signed / "build.gradle", "    ini = 'app.ini'\n",
-         "    ini = 'app.ini'\n    signCommand = [" + ", ".join(f"'{a}'" for a in signing(signed)) + "]\n")
-    # The user guide's way of filling in a value with Gradle's own means.
-    filtered = sub("filtered")
-    (filtered / "app.ini").rename(filtered / "app.ini.in")
-    edit(filtered / "app.ini.in", "productVersion = 1.2.0", "productVersion = @VERSION@")
-    edit(filtered / "build.gradle", "version = '1.2.0'", "version = '3.4.5'")
-    with open(filtered / "build.gradle", "a") as script:
+    edit(signed / "build.gradle", "    // signCommand = ['osslsigncode', 'sign', '-pkcs12', 'key.p12', '-in', '{in}', '-out', '{out}']\n",
+         "    signCommand = [" + ", ".join(f"'{a}'" for a in signing(signed)) + "]\n")
+    edit(parent / "based" / "build.gradle", "    // base = file('launcher-console.exe')\n",
+         f"    base = file('{CONSOLE_BASE}')\n")
+    # The task type declared by hand, with the user guide's way of filling
+    # in a value with Gradle's own means.
+    typed = sub("typed")
+    template = typed / "app.ini.in"
+    ini("typed").rename(template)
+    edit(template, "productVersion = ${version}", "productVersion = @VERSION@")
+    edit(template, "fileDescription = ${description}", "fileDescription = by hand")
+    edit(typed / "build.gradle", "version = '1.2.0'", "version = '3.4.5'")
+    with open(typed / "build.gradle", "a") as script:
         script.write("""
 task iniFile(type: Copy) {
     from('app.ini.in') {
         rename { 'app.ini' }
         filter(org.apache.tools.ant.filters.ReplaceTokens, tokens: [VERSION: project.version.toString()])
     }
-    into "$buildDir/strix"
+    into "$buildDir/made"
 }
-exe.dependsOn iniFile
-exe.ini = "$buildDir/strix/app.ini"
+task exe(type: org.strix.kit.gradle.StrixExe) {
+    dependsOn tasks.jar, iniFile
+    ini = "$buildDir/made/app.ini"
+    jar = tasks.jar.archivePath
+    output = "$buildDir/Hello.exe"
+}
 """)
     (parent / "settings.gradle").write_text(
+        "pluginManagement {\n    repositories {\n"
+        f"        maven {{ url '{REPOSITORY.as_uri()}' }}\n    }}\n}}\n"
         "rootProject.name = 'cases'\n" + "".join(f"include '{n}'\n" for n in names))
+    for name in names:
+        edit(parent / name / "build.gradle", "id 'org.strix.kit' version '1.0.0'",
+             f"id 'org.strix.kit' version '{VERSION}'")
 
-    rc, out = build(f"gradle exe, {len(names)} cases", GRADLE + ["--continue", "exe"], parent)
+    tasks = [f":{n}:strixExe" for n in names if n != "typed"] + [":typed:exe"]
+    rc, out = build(f"gradle strixExe, {len(names)} cases", GRADLE + ["--continue"] + tasks, parent)
 
-    def exe(name):
-        return parent / name / "build" / "Hello.exe"
-
-    check(re.search(r"^:plain:exe$", out, re.M) is not None, "the example builds", out)
+    check(re.search(r"^:plain:strixExe$", out, re.M) is not None, "the example builds", out)
+    info = shown(exe("plain"))
+    for line in ("productVersion = 1.2.0", "fileDescription = Hello, the Gradle example"):
+        check(line in info, f"the version information holds '{line}' (the project's)", info)
+    check("Execution failed for task ':unknown:strixExe'" in out
+          and f"{unknown_ini}:{unknown_line}: '${{vendor}}' has no value in this build" in out
+          and not exe("unknown").exists(), "a ${name} the plugin does not know fails the build, naming its line", out)
     ok, said = runs_the_jar(exe("plain"))
-    check(ok, f"java -cp Hello.exe {MAIN_CLASS} prints the application's line", said)
-    check(rc != 0 and "Execution failed for task ':wrong:exe'" in out
-          and names_kit_line(out, parent / "wrong" / "app.ini", wrong_line) and did_not_make(out, exe("wrong"))
+    check(ok, f"java -cp plain.exe {MAIN_CLASS} prints the application's line", said)
+    lib = parent / "plain" / "build" / "strix" / "lib"
+    check(sorted(p.name for p in lib.iterdir()) == ["extra.jar"] if lib.is_dir() else False,
+          "build/strix/lib holds the runtime classpath less the jar", out)
+    check(rc != 0 and "Execution failed for task ':wrong:strixExe'" in out
+          and names_kit_line(out, ini("wrong"), wrong_line) and did_not_make(out, exe("wrong"))
           and not exe("wrong").exists(), "a wrong INI fails the task with the kit's line, and makes nothing", out)
     ok, verified = signed_well(exe("signed"), signed)
     check(ok, "with signCommand the launcher is signed as strix-kit sign signs it", out + verified)
-    check(exe("warning").is_file() and warns(out, parent / "warning" / "app.ini"),
+    check(exe("warning").is_file() and warns(out, ini("warning")),
           "the kit's warning is logged by the task", out)
-    check(CONSOLE in shown(exe("based")), "base reaches the kit", shown(exe("based")))
-    info = shown(exe("filtered"))
-    check("productVersion = 3.4.5" in info, "the user guide's Copy task fills in the INI's copy", out + info)
+    check(CONSOLE in shown(exe("based")), "strix { base } reaches the kit", shown(exe("based")))
+    info = shown(typed / "build" / "Hello.exe")
+    check("productVersion = 3.4.5" in info, "a task of the type, with the user guide's Copy task filling the INI",
+          out + info)
 
-    edit(changed / "app.ini", "productVersion = 1.2.0", "productVersion = 1.2.1")
-    rc, out = build("gradle exe again, 2 cases", GRADLE + [":plain:exe", ":changed:exe"], parent)
-    check(rc == 0 and re.search(r"^:plain:exe UP-TO-DATE$", out, re.M) is not None,
+    edit(ini("changed"), "productName = Hello", "productName = Hello Again")
+    rc, out = build("gradle strixExe again, 2 cases", GRADLE + [":plain:strixExe", ":changed:strixExe"], parent)
+    check(rc == 0 and re.search(r"^:plain:strixExe UP-TO-DATE$", out, re.M) is not None,
           "a second run with nothing changed is up to date", out)
-    check(re.search(r"^:changed:exe$", out, re.M) is not None and "productVersion = 1.2.1" in shown(exe("changed")),
-          "a changed INI builds again", out)
+    check(re.search(r"^:changed:strixExe$", out, re.M) is not None
+          and "productName = Hello Again" in shown(exe("changed")), "a changed INI builds again", out)
+    png(changed / "src" / "main" / "strix" / "splash.png", (40, 40, 200))
+    rc, out = build("gradle strixExe, a picture changed", GRADLE + [":changed:strixExe"], parent)
+    check(rc == 0 and re.search(r"^:changed:strixExe$", out, re.M) is not None,
+          "a changed picture the INI names builds again", out)
 
 
 def install_maven(outside):

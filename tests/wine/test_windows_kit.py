@@ -58,4 +58,18 @@ class WindowsKitTests(LauncherCase):
         self.assertFalse(result.timed_out, "the kit did not end")
         self.assertEqual(result.exit_code, 1)
         self.assertEqual(java.app_runs(), [])
-        self.assertIn(NO_JVM.replace("\n", "\r\n").encode("ascii"), result.child_output)
+        self.assertSaysWhatTheKitNeeds(result.child_output)
+
+    def test_without_java_the_kit_says_what_it_needs(self):
+        app = self.app(source=KIT_EXE, exe_name="strix-kit.exe")
+        result = app.run("--help", pass_std=True)
+        self.assertFalse(result.timed_out, "the kit did not end")
+        self.assertEqual(result.exit_code, 1)
+        self.assertSaysWhatTheKitNeeds(result.child_output)
+
+    def assertSaysWhatTheKitNeeds(self, output):
+        # The kit's own words: the launcher's default names a variable the kit does not read.
+        self.assertIn(b"strix-kit needs Java 11 or later", output)
+        self.assertIn(b"set JAVA_HOME to its folder", output)
+        self.assertNotIn(b"STRIX_JAVA_HOME", output)
+        self.assertNotIn(NO_JVM.split("\n")[0].encode("ascii"), output)

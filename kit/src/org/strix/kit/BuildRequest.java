@@ -6,8 +6,9 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * What to build: the INI, the output and, optionally, a default jar, another base and a signing
- * command. Every setter takes null for "not set"; a build without an INI or an output is refused.
+ * What to build: the INI, the output and, optionally, a default jar, another base, a signing
+ * command and the files to copy into a folder beside the output (the project's dependencies).
+ * Every setter takes null for "not set"; a build without an INI or an output is refused.
  */
 public final class BuildRequest {
     final Path ini;
@@ -17,6 +18,11 @@ public final class BuildRequest {
     Path base;
     List<String> signCommand;
     boolean createFolder;
+    String libFolder = DEFAULT_LIB_FOLDER;
+    List<Path> lib = new ArrayList<>();
+
+    /** Where the build tools put the project's dependencies, beside the launcher. */
+    public static final String DEFAULT_LIB_FOLDER = "lib";
     /** The names as the command line spelt them, for the messages; null: the paths'. */
     String iniName, outName, baseName;
 
@@ -68,6 +74,17 @@ public final class BuildRequest {
     /** Null or empty: no signing; the arguments hold {in} and {out}, run as `strix-kit sign` runs them. */
     public BuildRequest signCommand(List<String> args) {
         this.signCommand = args == null || args.isEmpty() ? null : new ArrayList<>(args);
+        return this;
+    }
+
+    /**
+     * Copies FILES into FOLDER (relative to the output's folder; made when missing) once the launcher is
+     * made, each replaced whole; the classpath's required entries for that folder are then filled. Files of
+     * one name, or anything but a file, are refused before anything is written.
+     */
+    public BuildRequest lib(String folder, List<Path> files) {
+        this.libFolder = folder == null || folder.isEmpty() ? DEFAULT_LIB_FOLDER : folder;
+        this.lib = files == null ? new ArrayList<>() : new ArrayList<>(files);
         return this;
     }
 

@@ -1,24 +1,23 @@
 package org.strix.kit;
 
+import org.strix.kit.config.Config;
 import org.strix.kit.config.ConfigReader;
+import org.strix.kit.config.ConfigTable;
+import org.strix.kit.config.Ini;
 import org.strix.kit.config.Problem;
 import org.strix.kit.io.FileIo;
 import org.strix.kit.io.Refusal;
 import org.strix.kit.pe.Base;
 import org.strix.kit.pe.OutputFile;
 import java.io.IOException;
-import java.io.InputStream;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 
 /** The kit for build tools and the command line: {@link #build}, and the kit's {@link #version}. */
 public final class Kit {
-    /** Written by the kit's build beside its classes, from the VERSION file. */
-    private static final String VERSION_RESOURCE = "/org/strix/kit/version.txt";
-
     private Kit() {
     }
 
@@ -38,13 +37,9 @@ public final class Kit {
         }
     }
 
-    /** The kit's version, as its build was given it; "unknown" in a build that wrote none. */
+    /** The kit's version, as its build was given it (the VERSION file). */
     public static String version() {
-        try (InputStream in = Kit.class.getResourceAsStream(VERSION_RESOURCE)) {
-            return in == null ? "unknown" : new String(in.readAllBytes(), StandardCharsets.UTF_8).strip();
-        } catch (IOException e) {
-            return "unknown";
-        }
+        return KitVersion.VERSION;
     }
 
     /** The request and the names its messages use. */
@@ -70,6 +65,7 @@ public final class Kit {
             throw new KitFailure("strix-kit: a build needs an INI and an output", ExitCode.WRONG);
         byte[] iniBytes = iniBytes(names);
         checkOutput(names);
+        LibFolder.check(request.lib, request.libFolder);
         List<Problem> encoding = new ArrayList<>();
         String iniText = Builder.iniText(iniBytes, encoding);
         Base base = openBase(names, iniText);
@@ -146,10 +142,17 @@ public final class Kit {
         for (String picture : made.pictures)
             if (FileIo.sameFile(Path.of(picture), request.output))
                 throw overwrites(names, picture);
-        List<String> warnings = Builder.problemLines(names.ini, made.config.warnings, "warning: ");
         Path target = FileIo.outputTarget(request.output);
+        Path folder = target.toAbsolutePath().getParent();
+        List<Problem> found = new ArrayList<>(made.config.warnings);
+        found.addAll(LibFolder.unfilled(made.config.texts.getOrDefault(ConfigTable.ITEM_CLASSPATH, ""),
+                made.config.lineOf(ConfigTable.ITEM_CLASSPATH), folder,
+                request.lib.isEmpty() ? null : request.libFolder, Builder.fileNameOf(names.out)));
+        List<String> warnings = Builder.problemLines(names.ini, found, "warning: ");
         if (request.createFolder)
-            createFolderOf(target, warnings);
+            createFolderOf(folder, warnings);
+        if (!request.lib.isEmpty())
+            LibFolder.fill(folder.resolve(request.libFolder), request.lib);
         writeOutput(made, target, baseName, warnings);
         if (request.signCommand != null) {
             List<String> lines = new ArrayList<>(warnings);
@@ -160,8 +163,7 @@ public final class Kit {
         return new BuildResult(warnings);
     }
 
-    private static void createFolderOf(Path target, List<String> warnings) throws KitFailure {
-        Path folder = target.toAbsolutePath().getParent();
+    private static void createFolderOf(Path folder, List<String> warnings) throws KitFailure {
         try {
             if (folder != null)
                 Files.createDirectories(folder);
@@ -169,6 +171,43 @@ public final class Kit {
             String why = e instanceof IOException ? FileIo.reason((IOException) e) : e.getMessage();
             throw new KitFailure(concat(warnings, "cannot create the folder " + folder + ": " + why), ExitCode.UNUSABLE);
         }
+    }
+
+    /**
+     * The files a build of the request reads besides the INI, for a build tool's up-to-date check: the
+     * pictures and the jar the INI names (else the default jar) and the base. An INI that cannot be read
+     * names none; the build then says why.
+     */
+    public static List<Path> reads(BuildRequest request) {
+        List<Path> files = new ArrayList<>();
+        if (request.base != null)
+            files.add(request.base);
+        String text = request.iniText;
+        List<Problem> problems = new ArrayList<>();
+        if (text == null) {
+            try {
+                text = Builder.iniText(FileIo.readAll(request.ini), problems);
+            } catch (Refusal r) {
+                text = null;
+            }
+        }
+        if (text == null)
+            return files;
+        String iniName = request.iniName != null ? request.iniName : request.ini.toString();
+        Config config = ConfigReader.read(Ini.parse(text, problems), Builder.folderOf(iniName), problems);
+        List<String> named = new ArrayList<>(List.of(config.bitmapPath, config.iconPath));
+        named.addAll(config.scaledBitmapPaths.values());
+        named.add(config.jarPath.isEmpty() && request.defaultJar != null ? request.defaultJar.toString()
+                : config.jarPath);
+        for (String name : named) {
+            try {
+                if (!name.isEmpty())
+                    files.add(Path.of(name));
+            } catch (InvalidPathException e) {
+                // The build names what it cannot read.
+            }
+        }
+        return files;
     }
 
     private static void writeOutput(Builder.Made made, Path target, String baseName, List<String> warnings)

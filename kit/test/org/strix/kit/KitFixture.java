@@ -66,6 +66,11 @@ public abstract class KitFixture {
         return dir.resolve(name).toString();
     }
 
+    /** What a build that warns of nothing says on standard error. */
+    public static String wrote(String output) {
+        return "wrote " + output + "\n";
+    }
+
     public static String base() {
         return TestFiles.baseLauncher().toString();
     }

@@ -161,6 +161,8 @@ class SafetyTest extends KitFixture {
     @Test
     void whatTheLauncherReadsAsMeantIsAccepted() throws IOException {
         writeBytes(path("app.jar"), makeZip(Map.of("M.class", "main")));
+        // The folder the required entries name is there beside the launcher.
+        Files.createDirectory(dir.resolve("lib"));
         String[] cases = {
             "[launcher]\nmainClass = M\njar = app.jar\nclasspath = D1.\\lib;A0x.jar;E0CP;S1.\\lib;X1;X0\n",
             // Optional: a launcher without a jar starts without it.
@@ -180,7 +182,7 @@ class SafetyTest extends KitFixture {
             CliResult r = build(ini.contains("[splash]") ? ini : ini + OK);
             String label = ini.substring(0, Math.min(120, ini.length()));
             assertEquals(0, r.code, label + r);
-            assertEquals("", r.err, label);
+            assertEquals(wrote(path("out.exe")), r.err, label);
             Files.deleteIfExists(dir.resolve("out.exe"));
         }
     }
@@ -204,7 +206,7 @@ class SafetyTest extends KitFixture {
             assertEquals(0, r.code, r.toString());
             assertTrue(exists(path("out.exe")));
             if (((String) c[2]).isEmpty()) {
-                assertEquals("", r.err);
+                assertEquals(wrote(path("out.exe")), r.err);
             } else {
                 int line = (int) c[1];
                 String where = path("app.ini") + (line != 0 ? ":" + line : "") + ": ";
@@ -426,9 +428,11 @@ class SafetyTest extends KitFixture {
         CliResult r = runCli("init", path("new.ini"), "--name", "Harbor Ledger", "--main-class", "org.harbor.Main",
                 "--min-java", "21");
         assertEquals(0, r.code, r.toString());
+        // The INI names lib beside the launcher, required: the jars go there first.
+        Files.createDirectory(dir.resolve("lib"));
         r = runCli("build", path("new.ini"), "-o", path("Harbor.exe"), "--base", base());
         assertEquals(0, r.code, r.toString());
-        assertEquals("", r.err);
+        assertEquals(wrote(path("Harbor.exe")), r.err);
         Object[][] expected = {
             {ConfigTable.ITEM_APP_NAME, "Harbor Ledger"},
             {ConfigTable.ITEM_MAIN_CLASS, "org.harbor.Main"},
@@ -486,9 +490,10 @@ class SafetyTest extends KitFixture {
         assertTrue(r.out.contains("\nminJavaVersion = 17\n"), r.out);
         assertTrue(exists(path("splash.bmp")) && exists(path("icon.ico")));
         writeText(path("std.ini"), r.out);
+        Files.createDirectory(dir.resolve("lib"));
         CliResult built = runCli("build", path("std.ini"), "-o", path("out.exe"), "--base", base());
         assertEquals(0, built.code, built.toString());
-        assertEquals("", built.err);
+        assertEquals(wrote(path("out.exe")), built.err);
 
         assertEquals(2, wrong.code);
         assertTrue(wrong.err.contains("init: minJavaVersion = 1.x: expected a Java version"), wrong.err);

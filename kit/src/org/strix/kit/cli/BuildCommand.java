@@ -29,6 +29,8 @@ final class BuildCommand extends Command {
             if (!base.isEmpty())
                 request.base(Usage.path(base));
             Usage.lines(err, Kit.build(request).warnings());
+            err.print("wrote " + output + "\n");
+            err.flush();
             return ExitCode.DONE;
         } catch (KitFailure f) {
             return Usage.failed(err, f);

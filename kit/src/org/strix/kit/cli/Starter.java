@@ -59,7 +59,7 @@ final class Starter {
                 + "; which is then the one file to ship (it comes first in the classpath).\n"
                 + "jar = " + iniValue(jar) + "\n"
                 + "; Archives in lib beside the launcher, if there are any.\n"
-                + "classpath = S0.\\lib;\n";
+                + "classpath = X1;S0.\\lib;\n";
     }
 
     /** The INI text; refused when an option cannot be written into it. */
@@ -80,7 +80,7 @@ final class Starter {
         return "; A launcher for " + name + ", made by strix-kit init. Make the executable with\n"
                 + ";     strix-kit build THIS.ini -o " + name + ".exe\n"
                 + "; and put the application's jars in a folder lib beside it. Every key is\n"
-                + "; described in the kit's README.\n"
+                + "; described in the kit's guide (docs/user/kit.md).\n"
                 + "\n"
                 + "[launcher]\n"
                 + "appName = " + quotedName + "\n"
@@ -124,8 +124,8 @@ final class Starter {
     /** [splash]'s pictures, [manifest] and [version]. */
     private static String otherSections(String quotedName) {
         return "[splash]\n"
-                + "; A plain picture of the kit's making: replace them with your own (a 24-bit\n"
-                + "; BMP and an .ico file).\n"
+                + "; A plain picture of the kit's making: replace them with your own (a PNG or\n"
+                + "; a 24-bit BMP, and an .ico file).\n"
                 + "bitmap = " + BITMAP_NAME + "\n"
                 + "icon = " + ICON_NAME + "\n"
                 + "\n"

@@ -1,5 +1,12 @@
 package org.strix.kit.config;
 
+import java.io.IOException;
+import java.nio.ByteBuffer;
+import java.nio.charset.CharacterCodingException;
+import java.nio.charset.CodingErrorAction;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -50,6 +57,25 @@ public final class IniFilter {
     }
 
     private IniFilter() {
+    }
+
+    /**
+     * The INI's text when it is to be filled in, else null: it cannot be read, it is not UTF-8 or its
+     * line ends are carriage returns alone (the kit then refuses it in its own words), or it names no
+     * property (the kit reads the file itself).
+     */
+    public static String textToFill(Path ini) {
+        String text;
+        try {
+            text = StandardCharsets.UTF_8.newDecoder().onMalformedInput(CodingErrorAction.REPORT)
+                    .onUnmappableCharacter(CodingErrorAction.REPORT).decode(ByteBuffer.wrap(Files.readAllBytes(ini)))
+                    .toString();
+        } catch (CharacterCodingException e) {
+            return null;
+        } catch (IOException | SecurityException e) {
+            return null;
+        }
+        return mentionsProperties(text) && !hasBareCarriageReturn(text) ? text : null;
     }
 
     /** Whether the text needs filling in at all. */

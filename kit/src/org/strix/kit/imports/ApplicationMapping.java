@@ -143,9 +143,13 @@ final class ApplicationMapping {
         XmlElement add = Mapping.take(cp, "addDependencies");
         XmlElement location = Mapping.take(cp, "jarLocation");
         Boolean on = m.flag(add);
-        if (Boolean.FALSE.equals(on))
+        if (Boolean.FALSE.equals(on)) {
+            m.dependenciesOff = true;
             return;
+        }
         String folder = location == null ? "." : location.text();
+        String plain = Mapping.withoutExeDir(folder).replace('\\', '/').replaceAll("/+$", "");
+        m.dependencyFolder = plain.isEmpty() ? "." : plain;
         String entry = folder.isEmpty() || folder.equals(".") || folder.equals("./")
                 ? "S0." : sEntry(ConfigPaths.windows(Mapping.withoutExeDir(folder)));
         classpath.add(entry);

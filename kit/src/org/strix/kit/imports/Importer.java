@@ -1,7 +1,9 @@
 package org.strix.kit.imports;
 
+import org.strix.kit.BuildRequest;
 import org.strix.kit.ExitCode;
 import org.strix.kit.KitFailure;
+import org.strix.kit.KitVersion;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.file.Files;
@@ -44,13 +46,24 @@ public final class Importer {
         ini.header("Every setting is explained beside its key; the kit's guide (docs/user/kit.md)"
                 + " describes them all.");
         String command = null;
-        if (output.exe != null) {
-            String iniName = request.output == null ? "NEW.ini" : request.output.toString();
+        String iniName = request.output == null ? "NEW.ini" : request.output.toString();
+        if (located.maven) {
+            command = PluginBlock.of(pomRelative(iniName, configFolder), output.configured, m);
+            ini.header((output.configured == null ? "" : "outfile " + output.configured + ": ")
+                    + "the strix-maven-plugin makes the launcher from this INI; strix-kit import printed"
+                    + " its <plugin> block.");
+        } else if (output.exe != null) {
             command = "strix-kit build " + Shell.quote(iniName) + " -o " + Shell.quote(output.exe);
             ini.header("outfile " + output.configured + ": make it with");
             ini.header("    " + command);
         }
         return new ImportResult(ini.render(), report.lines(), command);
+    }
+
+    /** The INI as the plugin's ini parameter names it: relative to the pom's folder when it lies below it. */
+    private static String pomRelative(String iniName, Path pomFolder) {
+        Path ini = Path.of(iniName).toAbsolutePath().normalize();
+        return (ini.startsWith(pomFolder) ? pomFolder.relativize(ini) : ini).toString().replace('\\', '/');
     }
 
     private static Path folderOf(Path file) {
@@ -131,7 +144,7 @@ public final class Importer {
             String name = configured.replace('\\', '/');
             name = name.substring(name.lastIndexOf('/') + 1);
             if (ConfigPaths.hasProperty(configured)) {
-                if (m.request.standalone)
+                if (m.request.standalone && !m.maven)
                     m.notCarried(out, "a Maven property, kept as written in the build command: the"
                             + " Maven plugin fills it in");
                 return new Output(configured, configured, name);
@@ -143,6 +156,40 @@ public final class Importer {
                 return new Output(configured, name, name);
             }
             return new Output(configured, ConfigPaths.forCommand(file), name);
+        }
+    }
+
+    /** The strix-maven-plugin's block for the pom, to paste where the launch4j-maven-plugin was. */
+    static final class PluginBlock {
+        private PluginBlock() {
+        }
+
+        /** The dependencies go where the imported classpath looks for them. */
+        static String of(String ini, String outfile, Mapping m) {
+            String dependencies = m.dependenciesOff ? "        <copyDependencies>false</copyDependencies>\n"
+                    : m.dependencyFolder != null && !m.dependencyFolder.equals(BuildRequest.DEFAULT_LIB_FOLDER)
+                    ? "        <libFolder>" + xml(m.dependencyFolder) + "</libFolder>\n" : "";
+            return "<plugin>\n"
+                    + "  <groupId>org.strix</groupId>\n"
+                    + "  <artifactId>strix-maven-plugin</artifactId>\n"
+                    + "  <version>" + KitVersion.VERSION + "</version>\n"
+                    + "  <executions>\n"
+                    + "    <execution>\n"
+                    + "      <goals>\n"
+                    + "        <goal>build</goal>\n"
+                    + "      </goals>\n"
+                    + "      <configuration>\n"
+                    + "        <ini>" + xml(ini) + "</ini>\n"
+                    + (outfile == null ? "" : "        <output>" + xml(outfile) + "</output>\n")
+                    + dependencies
+                    + "      </configuration>\n"
+                    + "    </execution>\n"
+                    + "  </executions>\n"
+                    + "</plugin>";
+        }
+
+        private static String xml(String text) {
+            return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
         }
     }
 

@@ -25,6 +25,12 @@ final class Mapping {
     final ImportRequest request;
     final boolean maven;
     boolean console;
+    /**
+     * Where the plugin copied the project's dependencies, as the classpath now names them, for the
+     * strix-maven-plugin's libFolder; null: not said. dependenciesOff: they were not copied.
+     */
+    String dependencyFolder;
+    boolean dependenciesOff;
 
     Mapping(XmlElement root, Report report, IniDraft ini, ConfigPaths paths, ImportRequest request,
             boolean maven) {

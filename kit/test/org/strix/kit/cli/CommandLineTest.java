@@ -1,5 +1,7 @@
 package org.strix.kit.cli;
 
+import org.strix.kit.KitFixture;
+import org.strix.kit.KitFixture.CliResult;
 import static org.junit.jupiter.api.Assertions.assertAll;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -11,8 +13,6 @@ import java.util.ArrayList;
 import java.util.List;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.function.Executable;
-import org.strix.kit.KitFixture;
-import org.strix.kit.KitFixture.CliResult;
 
 class CommandLineTest {
     /** Every command words a command line it cannot take one way, then prints its own usage. */

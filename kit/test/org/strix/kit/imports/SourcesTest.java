@@ -1,5 +1,6 @@
 package org.strix.kit.imports;
 
+import org.strix.kit.KitVersion;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -175,8 +176,50 @@ class SourcesTest {
         assertFalse(imp.keys.containsKey("launcher.mainClass"), imp.ini);
         assertTrue(imp.text().contains("mainClass is left out: strix-kit build takes the"
                 + " Main-Class of the jar it wraps"), imp.ini);
-        assertEquals("strix-kit build " + shell(temp.resolve("props.ini"))
-                + " -o '${project.build.directory}/Harbor.exe'", imp.err.get(imp.err.size() - 1));
+        // Not the build command, which cannot fill in the properties: the Maven plugin's block.
+        List<String> block = List.of("<plugin>", "  <groupId>org.strix</groupId>",
+                "  <artifactId>strix-maven-plugin</artifactId>", "  <version>" + KitVersion.VERSION + "</version>",
+                "  <executions>", "    <execution>", "      <goals>", "        <goal>build</goal>", "      </goals>",
+                "      <configuration>", "        <ini>props.ini</ini>",
+                "        <output>${project.build.directory}/Harbor.exe</output>", "      </configuration>",
+                "    </execution>", "  </executions>", "</plugin>");
+        assertEquals(block, imp.err.subList(imp.err.size() - block.size(), imp.err.size()), imp.err.toString());
+        assertTrue(imp.err.stream().noneMatch(line -> line.startsWith("strix-kit build")), imp.err.toString());
+        assertTrue(imp.text().contains("the strix-maven-plugin makes the launcher from this INI"), imp.ini);
+    }
+
+    @Test
+    void aPluginBlockNamesTheIniFromThePomsFolderAndPutsTheDependenciesWhereTheClasspathLooks()
+            throws Exception {
+        Workspace w = workspace();
+        // the pom's classPath, the INI, the lines the block holds for them (null: the line it must not hold)
+        Object[][] cases = {
+            {"", "app/strix/app.ini", "        <ini>strix/app.ini</ini>", "<libFolder>"},
+            {"<classPath><mainClass>M</mainClass></classPath>", "elsewhere.ini",
+                "        <ini>" + temp.resolve("elsewhere.ini") + "</ini>", "        <libFolder>.</libFolder>"},
+            {"<classPath><mainClass>M</mainClass><jarLocation>lib/</jarLocation></classPath>", "app/a.ini",
+                "        <ini>a.ini</ini>", "<libFolder>"},
+            {"<classPath><mainClass>M</mainClass><jarLocation>%EXEDIR%\\deps</jarLocation></classPath>",
+                "app/b.ini", "        <ini>b.ini</ini>", "        <libFolder>deps</libFolder>"},
+            {"<classPath><mainClass>M</mainClass><addDependencies>false</addDependencies></classPath>",
+                "app/c.ini", "        <ini>c.ini</ini>", "        <copyDependencies>false</copyDependencies>"},
+        };
+        for (Object[] c : cases) {
+            Path pom = w.file("app/pom.xml", "<project><build><plugins><plugin>"
+                    + "<artifactId>launch4j-maven-plugin</artifactId><configuration><jar>app.jar</jar>"
+                    + "<outfile>target/R&amp;D.exe</outfile>" + c[0] + "</configuration></plugin></plugins>"
+                    + "</build></project>\n");
+            Files.createDirectories(temp.resolve((String) c[1]).getParent());
+            Workspace.Imported imp = w.importTo(pom, (String) c[1]);
+            assertEquals(0, imp.code, imp.warnings());
+            assertTrue(imp.err.contains(c[2]), imp.err.toString());
+            assertTrue(imp.err.contains("        <output>target/R&amp;D.exe</output>"), imp.err.toString());
+            String folder = (String) c[3];
+            if (folder.startsWith(" "))
+                assertTrue(imp.err.contains(folder), c[0] + ": " + imp.err);
+            else
+                assertTrue(imp.err.stream().noneMatch(line -> line.contains(folder)), c[0] + ": " + imp.err);
+        }
     }
 
     @Test

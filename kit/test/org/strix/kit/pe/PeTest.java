@@ -139,9 +139,11 @@ public class PeTest extends KitFixture {
         // version information holds).
         writeText(path("again.ini"), shown.out);
         Files.createDirectory(dir.resolve("again"));
+        // The folder the INI's classpath requires, beside the launcher.
+        Files.createDirectory(dir.resolve("again/lib"));
         CliResult again = runCli("build", path("again.ini"), "-o", path("again/out.exe"), "--base", path("out.exe"));
         assertEquals(0, again.code, again.toString());
-        assertEquals("", again.err);
+        assertEquals(wrote(path("again/out.exe")), again.err);
         assertArrayEquals(built.bytes, readBytes(path("again/out.exe")));
     }
 

@@ -1,14 +1,11 @@
 package org.strix.kit.maven;
 
 import java.io.File;
-import java.io.IOException;
-import java.nio.ByteBuffer;
-import java.nio.charset.CharacterCodingException;
-import java.nio.charset.CodingErrorAction;
-import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.List;
+
+import org.apache.maven.artifact.Artifact;
 
 import org.apache.maven.execution.MavenSession;
 import org.apache.maven.plugin.AbstractMojo;
@@ -17,6 +14,7 @@ import org.apache.maven.plugin.MojoFailureException;
 import org.apache.maven.plugins.annotations.LifecyclePhase;
 import org.apache.maven.plugins.annotations.Mojo;
 import org.apache.maven.plugins.annotations.Parameter;
+import org.apache.maven.plugins.annotations.ResolutionScope;
 import org.apache.maven.project.MavenProject;
 import org.strix.kit.BuildRequest;
 import org.strix.kit.Kit;
@@ -24,12 +22,13 @@ import org.strix.kit.KitFailure;
 import org.strix.kit.config.IniFilter;
 
 /**
- * Makes the project's Windows launcher from a kit INI. Every rule and every
- * word is the kit's: its refusals fail the build with its own lines, its
- * warnings become Maven warnings; the output's folder is made. Only the {@code ${...}} in the INI's values are the
+ * Makes the project's Windows launcher from a kit INI. Every rule is the
+ * kit's: its refusals fail the build with its own lines, its warnings become
+ * Maven warnings. Only the {@code ${...}} in the INI's values are the
  * plugin's, filled in from the project before the kit sees the text.
  */
-@Mojo(name = "build", defaultPhase = LifecyclePhase.PACKAGE, threadSafe = true)
+@Mojo(name = "build", defaultPhase = LifecyclePhase.PACKAGE, threadSafe = true,
+      requiresDependencyResolution = ResolutionScope.RUNTIME)
 public final class BuildMojo extends AbstractMojo {
     /** The value of {@code jar} that asks for no default jar at all. */
     static final String NO_JAR = "none";
@@ -54,6 +53,14 @@ public final class BuildMojo extends AbstractMojo {
     @Parameter(property = "strix.base")
     private File base;
 
+    /** Copies the project's runtime dependencies into {@code libFolder} beside the launcher. */
+    @Parameter(property = "strix.copyDependencies", defaultValue = "true")
+    private boolean copyDependencies;
+
+    /** The folder beside the launcher that the runtime dependencies are copied into. */
+    @Parameter(property = "strix.libFolder", defaultValue = BuildRequest.DEFAULT_LIB_FOLDER)
+    private String libFolder;
+
     /** Skips the goal. */
     @Parameter(property = "strix.skip", defaultValue = "false")
     private boolean skip;
@@ -76,6 +83,9 @@ public final class BuildMojo extends AbstractMojo {
         }
         BuildRequest request = new BuildRequest(ini).output(output).defaultJar(defaultJar()).base(base)
                 .iniText(filteredText(ini.toPath())).signCommand(signCommand).createFolder(true);
+        if (copyDependencies) {
+            request.lib(libFolder, runtimeDependencies());
+        }
         try {
             Kit.build(request).warnings().forEach(getLog()::warn);
         } catch (KitFailure failure) {
@@ -85,6 +95,18 @@ public final class BuildMojo extends AbstractMojo {
             throw new MojoExecutionException(failure.getMessage());
         }
         getLog().info("Built " + output);
+    }
+
+    /** The files of the compile and runtime dependencies, as Maven resolved them. */
+    private List<Path> runtimeDependencies() {
+        List<Path> files = new ArrayList<>();
+        for (Artifact artifact : project.getArtifacts()) {
+            if (artifact.getArtifactHandler().isAddedToClasspath() && artifact.getFile() != null
+                    && (Artifact.SCOPE_COMPILE.equals(artifact.getScope()) || Artifact.SCOPE_RUNTIME.equals(artifact.getScope()))) {
+                files.add(artifact.getFile().toPath());
+            }
+        }
+        return files;
     }
 
     /** The project's main artifact unless {@code jar} says otherwise. */
@@ -102,25 +124,12 @@ public final class BuildMojo extends AbstractMojo {
 
     /**
      * The INI with the project's properties filled in, or null when the kit
-     * is to read the file itself: it names no property, or it is not UTF-8,
-     * which the kit refuses in its own words.
+     * is to read the file itself (see IniFilter.textToFill): it names no
+     * property, or the kit refuses it in its own words.
      */
     private String filteredText(Path iniPath) throws MojoExecutionException, MojoFailureException {
-        byte[] bytes;
-        try {
-            bytes = Files.readAllBytes(iniPath);
-        } catch (IOException e) {
-            // The kit says why it cannot read the file.
-            return null;
-        }
-        String text;
-        try {
-            text = StandardCharsets.UTF_8.newDecoder().onMalformedInput(CodingErrorAction.REPORT)
-                    .onUnmappableCharacter(CodingErrorAction.REPORT).decode(ByteBuffer.wrap(bytes)).toString();
-        } catch (CharacterCodingException e) {
-            return null;
-        }
-        if (!IniFilter.mentionsProperties(text) || IniFilter.hasBareCarriageReturn(text)) {
+        String text = IniFilter.textToFill(iniPath);
+        if (text == null) {
             return null;
         }
         IniFilter.Outcome outcome = IniFilter.filter(text, new ProjectProperties(project, session)::value);

@@ -16,6 +16,8 @@ import os
 import re
 import shutil
 import struct
+import hashlib
+import xml.etree.ElementTree as ElementTree
 import subprocess
 import sys
 import tempfile
@@ -76,7 +78,8 @@ def fresh(folder):
 def case(tool, parent, name):
     """A copy of examples/TOOL as PARENT/NAME, so that the tree stays clean."""
     folder = parent / name
-    shutil.copytree(ROOT / "examples" / tool, folder)
+    # Without what a build of the example in place left.
+    shutil.copytree(ROOT / "examples" / tool, folder, ignore=shutil.ignore_patterns("target", "build", ".gradle"))
     return folder
 
 
@@ -477,6 +480,49 @@ task exe(type: org.strix.kit.gradle.StrixExe) {
           "a changed picture the INI names builds again", out)
 
 
+def repository():
+    """dist/maven as Maven Central asks of a release: every file with its checksums, every POM
+    with its name, description, url, licence, scm and developers, the metadata naming the
+    version, and the Gradle plugin's marker pointing at the plugin's artifact."""
+    print("dist/maven")
+    pom_ns = {"m": "http://maven.apache.org/POM/4.0.0"}
+    needed = ("name", "description", "url", "licenses/m:license/m:name", "scm/m:url", "developers/m:developer/m:name")
+    artifacts = {"org/strix/" + a: ("jar", "pom", "sources.jar", "javadoc.jar")
+                 for a in ("strix-kit", "strix-maven-plugin", "strix-kit-ant", "strix-kit-gradle")}
+    artifacts["org/strix/kit/org.strix.kit.gradle.plugin"] = ("pom",)
+    for folder, kinds in artifacts.items():
+        name = folder.rsplit("/", 1)[1]
+        base = REPOSITORY / folder / VERSION
+        files = [base / (f"{name}-{VERSION}.{k}" if k in ("jar", "pom") else f"{name}-{VERSION}-{k}") for k in kinds]
+        files.append(REPOSITORY / folder / "maven-metadata.xml")
+        wrong = []
+        for f in files:
+            data = f.read_bytes() if f.is_file() else None
+            for algorithm in ("sha1", "md5"):
+                mark = f.with_name(f.name + "." + algorithm)
+                if data is None or not mark.is_file() or mark.read_text().strip() != hashlib.new(algorithm, data).hexdigest():
+                    wrong.append(f"{mark.name}")
+        check(not wrong, f"{name}: every file with its .sha1 and .md5", ", ".join(wrong))
+        pom = ElementTree.parse(files[kinds.index("pom")]).getroot()
+        missing = [n for n in needed if not (pom.findtext("m:" + n, namespaces=pom_ns) or "").strip()]
+        check(not missing, f"{name}: the POM names {', '.join(n.split('/')[0] for n in needed)}", str(missing))
+        metadata = ElementTree.parse(files[-1]).getroot()
+        check(metadata.findtext("versioning/release") == VERSION, f"{name}: maven-metadata.xml names {VERSION}")
+    kit = REPOSITORY / "org/strix/strix-kit" / VERSION
+    with zipfile.ZipFile(kit / f"strix-kit-{VERSION}-sources.jar") as sources, \
+            zipfile.ZipFile(kit / f"strix-kit-{VERSION}-javadoc.jar") as docs:
+        names = sources.namelist()
+        documented = docs.namelist()
+    check("org/strix/kit/config/ConfigTable.java" in names and "org/strix/kit/Kit.java" in names,
+          "the kit's sources jar holds its generated sources too", str(names[:5]))
+    check("index.html" in documented and "org/strix/kit/config/ConfigTable.html" in documented,
+          "the kit's javadoc jar documents the generated table", str(documented[:5]))
+    marker = ElementTree.parse(REPOSITORY / "org/strix/kit/org.strix.kit.gradle.plugin" / VERSION
+                               / f"org.strix.kit.gradle.plugin-{VERSION}.pom").getroot()
+    check([d.findtext("m:artifactId", namespaces=pom_ns) for d in marker.iter(f"{{{pom_ns['m']}}}dependency")]
+          == ["strix-kit-gradle"], "the marker depends on org.strix:strix-kit-gradle")
+
+
 def install_maven(outside):
     """make install-maven fills a local repository from which a consumer takes the plugin with no
     <pluginRepository> that answers."""
@@ -504,6 +550,7 @@ def main():
     # Outside the checkout, as a user's project is: nothing there finds the
     # strix tree by a relative path. Kept when a check fails.
     outside = Path(tempfile.mkdtemp(prefix="strix-consumers-"))
+    repository()
     maven(outside)
     install_maven(outside)
     for tool in (ant, gradle):

@@ -1,5 +1,7 @@
 package org.strix.kit;
 
+import org.strix.kit.config.Config;
+import org.strix.kit.config.Problem;
 import java.io.File;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -11,6 +13,15 @@ import java.util.List;
  * Every setter takes null for "not set"; a build without an INI or an output is refused.
  */
 public final class BuildRequest {
+    /**
+     * Checks of a caller's own, run on the configuration the build read, after its own checks
+     * and before anything is written: it may add problems, which refuse the build with the
+     * build's, and settle items (as packaging adds the app folder's lib and jre).
+     */
+    public interface ConfigCheck {
+        void check(Config config, List<Problem> problems);
+    }
+
     final Path ini;
     String iniText;
     Path output;
@@ -18,6 +29,7 @@ public final class BuildRequest {
     Path base;
     List<String> signCommand;
     boolean createFolder;
+    ConfigCheck check;
     String libFolder = DEFAULT_LIB_FOLDER;
     List<Path> lib = new ArrayList<>();
 
@@ -74,6 +86,12 @@ public final class BuildRequest {
     /** Null or empty: no signing; the arguments hold {in} and {out}, run as `strix-kit sign` runs them. */
     public BuildRequest signCommand(List<String> args) {
         this.signCommand = args == null || args.isEmpty() ? null : new ArrayList<>(args);
+        return this;
+    }
+
+    /** Null: none. */
+    public BuildRequest check(ConfigCheck check) {
+        this.check = check;
         return this;
     }
 

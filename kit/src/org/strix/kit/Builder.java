@@ -29,8 +29,6 @@ import java.util.List;
 
 /** Makes a launcher from an INI and a base: the configuration checked, the image rebuilt, the jar appended. */
 public final class Builder {
-    private static final int MAX_INI_BYTES = 16 << 20;
-
     private Builder() {
     }
 
@@ -69,8 +67,12 @@ public final class Builder {
         return slash < 0 ? path : path.substring(slash + 1);
     }
 
-    /** The INI's text: UTF-8 checked, so that every later step reads characters. */
+    /** The INI's text: its size and UTF-8 checked, so that every later step reads characters. */
     static String iniText(byte[] bytes, List<Problem> problems) {
+        if (bytes.length > Ini.MAX_BYTES) {
+            problems.add(Ini.tooLarge());
+            return null;
+        }
         int[] line = {0};
         String encoding = Ini.foreignEncoding(bytes, line);
         if ("UTF-16".equals(encoding)) {
@@ -204,8 +206,8 @@ public final class Builder {
      * Everything up to writing: the configuration read and checked against the base, the image
      * rebuilt. BadConfig for the INI's problems, Refusal for the base's.
      */
-    static Made make(String text, String iniDir, Base base, String outputName, String defaultJar)
-            throws BadConfig, Refusal {
+    static Made make(String text, String iniDir, Base base, String outputName, String defaultJar,
+            BuildRequest.ConfigCheck check) throws BadConfig, Refusal {
         List<Problem> problems = new ArrayList<>();
         Made made = new Made();
         Config config = readConfig(text, iniDir, defaultJar, problems);
@@ -229,6 +231,8 @@ public final class Builder {
         settleJar(config, base.blob, overlay, made, problems);
         JarMainClass.settle(config, made.jar != null, problems);
         checkKind(config, pe, problems);
+        if (check != null)
+            check.check(config, problems);
         if (!problems.isEmpty()) {
             made.close();
             throw new BadConfig(problems);

@@ -86,7 +86,7 @@ public final class Kit {
         if (names.request.iniText != null)
             return Builder.utf8(names.request.iniText);
         try {
-            return FileIo.readAll(names.request.ini);
+            return FileIo.readAtMost(names.request.ini, Ini.MAX_BYTES);
         } catch (Refusal r) {
             throw new KitFailure(names.ini + ": cannot read: " + r.why(), ExitCode.WRONG);
         }
@@ -128,7 +128,7 @@ public final class Kit {
         BuildRequest request = names.request;
         try {
             return Builder.make(iniText, Builder.folderOf(names.ini), base, Builder.fileNameOf(names.out),
-                    request.defaultJar == null ? null : request.defaultJar.toString());
+                    request.defaultJar == null ? null : request.defaultJar.toString(), request.check);
         } catch (Builder.BadConfig bad) {
             throw new KitFailure(Builder.problemLines(names.ini, bad.problems, ""), ExitCode.WRONG);
         } catch (Refusal r) {
@@ -151,8 +151,17 @@ public final class Kit {
         List<String> warnings = Builder.problemLines(names.ini, found, "warning: ");
         if (request.createFolder)
             createFolderOf(folder, warnings);
-        if (!request.lib.isEmpty())
+        if (!request.lib.isEmpty()) {
+            List<Path> read = new ArrayList<>();
+            if (request.iniText == null)
+                read.add(request.ini);
+            if (request.base != null)
+                read.add(request.base);
+            for (String picture : made.pictures)
+                read.add(Path.of(picture));
+            LibFolder.refuseOverwrites(folder.resolve(request.libFolder), request.lib, target, read);
             LibFolder.fill(folder.resolve(request.libFolder), request.lib);
+        }
         writeOutput(made, target, baseName, warnings);
         if (request.signCommand != null) {
             List<String> lines = new ArrayList<>(warnings);
@@ -186,7 +195,7 @@ public final class Kit {
         List<Problem> problems = new ArrayList<>();
         if (text == null) {
             try {
-                text = Builder.iniText(FileIo.readAll(request.ini), problems);
+                text = Builder.iniText(FileIo.readAtMost(request.ini, Ini.MAX_BYTES), problems);
             } catch (Refusal r) {
                 text = null;
             }

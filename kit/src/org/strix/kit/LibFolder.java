@@ -70,6 +70,26 @@ final class LibFolder {
             throw new KitFailure(lines, ExitCode.WRONG);
     }
 
+    /** No copy may land on the launcher or on a file the build reads, unless it is that very file. */
+    static void refuseOverwrites(Path folder, List<Path> files, Path output, List<Path> inputs) throws KitFailure {
+        List<String> lines = new ArrayList<>();
+        Path launcher = output.toAbsolutePath().normalize();
+        for (Path file : files) {
+            Path target = folder.resolve(file.getFileName().toString());
+            if (FileIo.sameFile(file, target))
+                continue;
+            if (target.toAbsolutePath().normalize().equals(launcher) || FileIo.sameFile(target, output)) {
+                lines.add(file + ": copied into " + folder + " it would overwrite the launcher " + output);
+                continue;
+            }
+            for (Path input : inputs)
+                if (FileIo.sameFile(target, input))
+                    lines.add(file + ": copied into " + folder + " it would overwrite an input (" + input + ")");
+        }
+        if (!lines.isEmpty())
+            throw new KitFailure(lines, ExitCode.WRONG);
+    }
+
     /** Copies each file into FOLDER, each one whole or not at all; the folder is made when missing. */
     static void fill(Path folder, List<Path> files) throws KitFailure {
         try {

@@ -29,8 +29,36 @@ public final class Signer {
     private Signer() {
     }
 
-    private static String substituted(String argument, String name, String value) {
-        return argument.replace(name, value);
+    private static final String IN = "{in}", OUT = "{out}";
+
+    /**
+     * The argument with {in} and {out} filled in at once, so that a path put in is not searched
+     * again: a folder named "{out}" stays as it is.
+     */
+    private static String substituted(String argument, String in, String out) {
+        StringBuilder filled = new StringBuilder(argument.length());
+        int at = 0;
+        while (at < argument.length()) {
+            if (argument.startsWith(IN, at)) {
+                filled.append(in);
+                at += IN.length();
+            } else if (argument.startsWith(OUT, at)) {
+                filled.append(out);
+                at += OUT.length();
+            } else {
+                filled.append(argument.charAt(at++));
+            }
+        }
+        return filled.toString();
+    }
+
+    /** What the tool wrote is no launcher: named for the tool's output, not for the launcher. */
+    private static final class ToolOutput extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        ToolOutput(Path output, Refusal why) {
+            super(output + ": written by the signing command: " + why.why(), null, false, false);
+        }
     }
 
     /** The file as a Blob with its head, checked as a PE file with what follows its image. */
@@ -62,7 +90,7 @@ public final class Signer {
 
     /** The checksum field's offset, or -1 where the headers do not reach it. */
     private static long checksumOffset(byte[] head) {
-        if (head.length < 64 || head[0] != 'M' || head[1] != 'Z')
+        if (head.length < 64 || !Pe.startsWithMz(head))
             return -1;
         long pe = Le.get32(head, Pe.DOS_PE_OFFSET);
         long offset = pe + Pe.PE_SIGNATURE_SIZE + Pe.COFF_HEADER_SIZE + Pe.OPT_CHECKSUM;
@@ -74,7 +102,7 @@ public final class Signer {
     }
 
     /** Runs the command; its exit code, or refused when it could not be started. */
-    static int runProgram(List<String> arguments) throws Refusal {
+    public static int runProgram(List<String> arguments) throws Refusal {
         ProcessBuilder builder = new ProcessBuilder(arguments).inheritIO();
         Process process;
         try {
@@ -101,8 +129,8 @@ public final class Signer {
     public static int signCommand(Path exe, String exeName, List<String> command, List<String> lines) throws KitFailure {
         boolean namesIn = false, namesOut = false;
         for (String a : command) {
-            namesIn = namesIn || a.contains("{in}");
-            namesOut = namesOut || a.contains("{out}");
+            namesIn = namesIn || a.contains(IN);
+            namesOut = namesOut || a.contains(OUT);
         }
         if (command.isEmpty() || !namesIn) {
             lines.add("strix-kit sign: the signing command must name the file to sign as {in}");
@@ -124,6 +152,17 @@ public final class Signer {
         } catch (Refusal r) {
             lines.add(exeName + ": " + r.why());
             return ExitCode.UNUSABLE;
+        } catch (ToolOutput t) {
+            lines.add(t.getMessage());
+            return ExitCode.UNUSABLE;
+        }
+    }
+
+    private static Base openOutput(Path result) throws ToolOutput {
+        try {
+            return Base.open(result);
+        } catch (Refusal r) {
+            throw new ToolOutput(result, r);
         }
     }
 
@@ -132,7 +171,8 @@ public final class Signer {
         return signCommand(exe, exe.toString(), command, lines);
     }
 
-    private static void signTo(Base exe, Path target, List<String> command, boolean namesOut) throws Refusal {
+    private static void signTo(Base exe, Path target, List<String> command, boolean namesOut)
+            throws Refusal, ToolOutput {
         Overlay overlay = Overlay.read(exe.blob, exe.image);
         if (overlay.isSigned)
             throw new Refusal("is signed already; sign the launcher the kit built");
@@ -155,14 +195,19 @@ public final class Signer {
                     writeStretched(exe, overlay, extra, in);
                 List<String> arguments = new ArrayList<>();
                 for (String a : command)
-                    arguments.add(substituted(substituted(a, "{in}", in.toString()), "{out}", out.toString()));
+                    arguments.add(substituted(a, in.toString(), out.toString()));
                 int code = runProgram(arguments);
                 if (code != 0)
                     throw new Refusal("the signing command ended with exit code " + code);
                 if (!Files.isRegularFile(result))
                     throw new Refusal("the signing command wrote no " + result);
-                try (Base signed = Base.open(result)) {
-                    Signed s = new Signed(signed);
+                try (Base signed = openOutput(result)) {
+                    Signed s;
+                    try {
+                        s = new Signed(signed);
+                    } catch (Refusal r) {
+                        throw new ToolOutput(result, r);
+                    }
                     if (!s.overlay.isSigned || s.overlay.dataEnd < exe.blob.size())
                         throw new Refusal("the signing command wrote a file without a signature behind the launcher");
                     if (!overlay.hasJar || (s.overlay.hasJar && s.overlay.jarRecord == overlay.jarRecord

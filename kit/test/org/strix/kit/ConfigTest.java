@@ -198,11 +198,53 @@ class ConfigTest extends KitFixture {
         String file = path("app.ini");
         assertEquals(file + ":2: unknown key 'bogus' in [launcher]\n" + file
                 + ":3: showSplash = x: expected a flag (an integer such as 0 or 1)\n" + file
-                + ":4: unknown section [extra] (launcher, splash, messages, version, manifest)\n" + file
+                + ":4: unknown section [extra] (launcher, splash, messages, version, manifest, package)\n" + file
                 + ":1: [launcher] names no mainClass: Java would start with no class\n" + file
                 + ":1: hint: name the class whose main runs (mainClass = org.example.Main), or "
                 + "write mainClass = with nothing after it to build a launcher that names none "
                 + "on purpose\n", r.err);
+    }
+
+    /** Each repeat is named once, against the first of its name, in time linear in the lines. */
+    @Test
+    void repeatsAreNamedOnceAgainstTheFirst() {
+        StringBuilder ini = new StringBuilder("[launcher]\nmainClass = M\n[splash]\n"
+                + "[launcher]\n[launcher]\nappName = a\nappName = b\nappName = c\n");
+        int repeats = 20000;
+        for (int i = 0; i < repeats; i++)
+            ini.append("[version]\n");
+        CliResult r = build(ini.toString());
+        assertEquals(2, r.code, r.toString());
+        String file = path("app.ini");
+        List<String> lines = List.of(r.err.split("\n"));
+        assertEquals(List.of(file + ":4: section [launcher] again (first at line 1)",
+                file + ":5: section [launcher] again (first at line 1)",
+                file + ":7: key 'appName' again (first at line 6)",
+                file + ":8: key 'appName' again (first at line 6)",
+                file + ":10: section [version] again (first at line 9)"), lines.subList(0, 5));
+        assertEquals(file + ":" + (9 + repeats - 1) + ": section [version] again (first at line 9)",
+                lines.get(4 + repeats - 2));
+        assertEquals(4 + repeats - 1, lines.size(), r.err.substring(0, 2000));
+    }
+
+    /** No launcher's INI comes near 1 MiB: a larger one is refused before it is read, as a file or a text. */
+    @Test
+    void anIniOverOneMebibyteIsRefused() throws Exception {
+        String head = "[launcher]\nmainClass = M\n";
+        String big = head + "; a comment line of a file that no launcher needs\n".repeat((1 << 20) / 40);
+        assertTrue(big.length() > 1 << 20);
+        String fits = head + " ".repeat((1 << 20) - head.length() - 1) + "\n";
+        String why = path("app.ini") + ": more than 1 MiB, which no launcher's INI is\n";
+        CliResult r = build(big);
+        assertEquals(2, r.code, r.toString());
+        assertEquals(why, r.err);
+        assertFalse(exists(path("out.exe")));
+        BuildRequest request = new BuildRequest(dir.resolve("app.ini")).output(dir.resolve("out.exe"))
+                .base(TestFiles.baseLauncher()).iniText(big);
+        KitFailure failure = org.junit.jupiter.api.Assertions.assertThrows(KitFailure.class,
+                () -> Kit.build(request));
+        assertEquals(List.of(why.strip()), failure.lines());
+        assertEquals(0, build(fits).code);
     }
 
     @Test

@@ -118,6 +118,34 @@ class LibFolderTest extends KitFixture {
     }
 
     @Test
+    void noCopyLandsOnTheLauncherOrOnAFileTheBuildReads() throws IOException {
+        Files.createDirectories(dir.resolve("out/lib"));
+        Path picture = dir.resolve("out/lib/splash.bmp");
+        writeBytes(picture.toString(), makeBmp(4, 4));
+        byte[] pictureBytes = Files.readAllBytes(picture);
+        Path otherPicture = dir.resolve("deps/splash.bmp");
+        Files.createDirectories(otherPicture.getParent());
+        Files.writeString(otherPicture, "another picture");
+        Path otherExe = dir.resolve("deps/App.exe");
+        Files.writeString(otherExe, "another launcher");
+        // the INI, the file to copy, the folder, what the refusal says
+        Object[][] cases = {
+            {"[launcher]\nmainClass = M\n[splash]\nbitmap = out/lib/splash.bmp\n", otherPicture, "lib",
+                "it would overwrite an input (" + picture + ")"},
+            {"[launcher]\nmainClass = M\n[splash]\n", otherExe, ".", "it would overwrite the launcher"},
+        };
+        for (Object[] c : cases) {
+            writeText(path("app.ini"), (String) c[0]);
+            BuildRequest request = new BuildRequest(dir.resolve("app.ini")).output(dir.resolve("out/App.exe"))
+                    .base(Path.of(base())).lib((String) c[2], List.of((Path) c[1]));
+            KitFailure failure = assertThrows(KitFailure.class, () -> Kit.build(request));
+            assertTrue(String.join("\n", failure.lines()).contains((String) c[3]), failure.lines().toString());
+            assertArrayEquals(pictureBytes, Files.readAllBytes(picture));
+            assertFalse(Files.exists(dir.resolve("out/App.exe")));
+        }
+    }
+
+    @Test
     void theFilesABuildReadsAreTheInisPicturesAndJar() throws IOException {
         writeText(path("app.ini"), "[launcher]\nmainClass = M\njar = app.jar\n[splash]\nbitmap = s.png\n"
                 + "bitmap150 = s150.png\nicon = pics/app.ico\n");

@@ -362,4 +362,41 @@ class MendsTest extends KitFixture {
             assertEquals(96L << 20, z.getEntry("data.bin").getSize());
         }
     }
+
+    /**
+     * A base whose last section claims to lie past 2 GiB, in a file that long (sparse: it costs no
+     * disk): the kit cannot hold such an image and refuses it as a base, as it refuses any other.
+     */
+    @Test
+    void aBaseWhoseImageReachesPastTwoGibibytesIsRefused() throws IOException {
+        byte[] base = baseLauncher();
+        int pe = (int) Le.get32(base, Pe.DOS_PE_OFFSET);
+        int coff = pe + Pe.PE_SIGNATURE_SIZE;
+        int sections = Le.get16(base, coff + Pe.COFF_SECTION_COUNT);
+        int last = coff + Pe.COFF_HEADER_SIZE + Le.get16(base, coff + Pe.COFF_OPTIONAL_SIZE)
+                + (sections - 1) * Pe.SECTION_HEADER_SIZE;
+        long far = 3L << 30;
+        Le.set32(base, last + Pe.SEC_RAW_POINTER, far);
+        Path huge = dir.resolve("huge.exe");
+        Files.write(huge, base);
+        try (java.io.RandomAccessFile file = new java.io.RandomAccessFile(huge.toFile(), "rw")) {
+            file.setLength(far + Le.get32(base, last + Pe.SEC_RAW_SIZE));
+        }
+        String[][] commands = {
+            {"show", huge.toString()},
+            {"build", path("app.ini"), "-o", path("out.exe"), "--base", huge.toString()},
+        };
+        List<Executable> checks = new ArrayList<>();
+        for (String[] command : commands) {
+            CliResult r = runCli(command);
+            checks.add(() -> {
+                assertEquals(1, r.code, r.toString());
+                assertTrue(r.err.startsWith(huge + ": "), r.toString());
+                assertTrue(r.err.contains("its headers claim an image of more than 2 GiB"), r.toString());
+                assertFalse(r.err.contains("internal error"), r.toString());
+                assertFalse(exists(path("out.exe")));
+            });
+        }
+        assertAll(checks);
+    }
 }

@@ -198,6 +198,12 @@ class SafetyTest extends KitFixture {
             {"[launcher]\nmainClass = M\n", 0,
                 "warning: no [splash] section: the launcher keeps the base's splash bitmap and icon",
                 "or write an empty [splash] to keep the base's on purpose"},
+            // Java itself ends with 1 on an uncaught exception: a crash would restart.
+            {"[launcher]\nmainClass = M\nrestartExitCode = 1\n" + OK, 3,
+                "warning: restartExitCode = 1: Java itself ends with 1 on any uncaught exception, so an"
+                    + " application that crashes is started again",
+                "take a code of the application's own, such as 3"},
+            {"[launcher]\nmainClass = M\nrestartExitCode = 3\n" + OK, 0, "", ""},
             {"[launcher]\nmainClass = M\nappName = \u6e2f\n[manifest]\nutf8 = 1\n" + OK, 0, "", ""},
             {"[launcher]\nmainClass = M\nappName = Caf\u00e9 \u2014 \u20ac\n" + OK, 0, "", ""},
         };

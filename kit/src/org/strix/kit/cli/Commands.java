@@ -11,7 +11,7 @@ final class Commands {
 
     static {
         List<Command> table = new ArrayList<>(List.of(new InitCommand(), new BuildCommand(), new ShowCommand(),
-                new SignCommand(), new ImportCommand(), new VersionCommand()));
+                new SignCommand(), new ImportCommand(), new PackageCommand(), new VersionCommand()));
         table.add(new HelpCommand(table));
         TABLE = List.copyOf(table);
     }

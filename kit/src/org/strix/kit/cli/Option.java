@@ -19,6 +19,11 @@ final class Option {
         this.help = help;
     }
 
+    /** An option that takes no value. */
+    static Option flag(String name, String help) {
+        return new Option(name, null, "", false, help);
+    }
+
     /** An option with a value, which may be empty. */
     static Option valued(String name, String value, String valueWord, String help) {
         return new Option(name, value, valueWord, false, help);

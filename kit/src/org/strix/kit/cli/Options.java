@@ -81,6 +81,11 @@ final class Options {
         return values.getOrDefault(option, otherwise);
     }
 
+    /** Whether the option was given. */
+    boolean has(String option) {
+        return values.containsKey(option);
+    }
+
     /** The one operand; empty when none was given. */
     String operand() {
         return operands.isEmpty() ? "" : operands.get(0);

@@ -33,9 +33,9 @@ final class Syntax {
         return new Syntax(List.of(options), operand, missing, false);
     }
 
-    /** One operand, then "--" and the rest as it is. */
-    static Syntax withTail(String operand, String missing) {
-        return new Syntax(List.of(), operand, missing, true);
+    /** One operand that must be there, options, then "--" and the rest as it is. */
+    static Syntax withTail(String operand, String missing, Option... options) {
+        return new Syntax(List.of(options), operand, missing, true);
     }
 
     Option option(String name) {

@@ -26,6 +26,10 @@ public final class Config {
     public final Map<Integer, Integer> scaledBitmapLines = new TreeMap<>();
     public boolean hasVersion;
     public VersionInfo version = new VersionInfo();
+    /** The line of each [version] key read, by its INI key. */
+    public final Map<String, Integer> versionLines = new TreeMap<>();
+    /** [package], which only `strix-kit package` acts on. */
+    public final PackageSection packaging = new PackageSection();
     /** With a [manifest] section the base's manifest is replaced (or removed); without, kept. */
     public boolean hasManifest;
     public Manifest manifest = new Manifest();
@@ -53,6 +57,11 @@ public final class Config {
             if (row.id == id)
                 return row;
         return null;
+    }
+
+    /** Whether the launcher keeps its texts in UTF-8 (the manifest asks for it), else in Windows-1252. */
+    public boolean textsInUtf8() {
+        return manifest.utf8;
     }
 
     public int lineOf(int id) {

@@ -8,7 +8,7 @@ import java.util.List;
 /** Checks an INI document and turns it into a {@link Config}; every problem is added. */
 public final class ConfigReader {
     private static final List<String> SECTIONS =
-            Arrays.asList("launcher", "splash", "messages", "version", "manifest");
+            Arrays.asList("launcher", "splash", "messages", "version", "manifest", "package");
     private static final List<String> SPLASH_KEYS = Arrays.asList("bitmap", "icon");
     private static final String CLASSPATH_HINT = "each entry is D (a folder), A (an archive), S (a folder whose .jar "
             + "and .zip files are added) or E (a variable), then 1 or 0, then the "
@@ -61,9 +61,12 @@ public final class ConfigReader {
                     break;
                 case "manifest":
                     break;
+                case "package":
+                    config.packaging.read(section, problems);
+                    break;
                 default:
                     problems.add(new Problem(section.line, "unknown section [" + section.name
-                            + "] (launcher, splash, messages, version, manifest)",
+                            + "] (launcher, splash, messages, version, manifest, package)",
                             sectionHint(section.name)));
             }
         }
@@ -244,9 +247,17 @@ public final class ConfigReader {
         return true;
     }
 
+    /** The exit code of the java launcher when the main thread ends in an uncaught exception. */
+    private static final long JAVA_UNCAUGHT_EXIT_CODE = 1;
+
     /** The launcher restarts on 1 to 255 only and reads any other number as no restarts at all. */
     private boolean checkRestartExitCode(Ini.Entry e) {
-        if (Rules.parseInteger(e.value, 1, 255) != null)
+        Long code = Rules.parseInteger(e.value, 1, 255);
+        if (code != null && code == JAVA_UNCAUGHT_EXIT_CODE)
+            config.warnings.add(new Problem(e.line, e.key + " = " + e.value + ": Java itself ends with "
+                    + JAVA_UNCAUGHT_EXIT_CODE + " on any uncaught exception, so an application that"
+                    + " crashes is started again", "take a code of the application's own, such as 3"));
+        if (code != null)
             return true;
         problems.add(new Problem(e.line, e.key + " = " + e.value + ": expected an exit code from 1 to 255",
                 "leave the key out for no restarts"));
@@ -421,6 +432,19 @@ public final class ConfigReader {
                         + " = with nothing after it to build a launcher that names none on purpose"
                         + (why.isEmpty() ? "" : "; or give the jar a manifest whose Main-Class names it"),
                 true);
+    }
+
+    /** The value of a [launcher] key of an INI text, without checking anything else; "" when absent. */
+    public static String launcherValue(String iniText, String key) {
+        List<Problem> ignored = new ArrayList<>();
+        for (Ini.Section section : Ini.parse(iniText, ignored)) {
+            if (!section.name.equals("launcher"))
+                continue;
+            for (Ini.Entry e : section.entries)
+                if (e.key.equals(key))
+                    return e.value;
+        }
+        return "";
     }
 
     /** The console key of an INI text, without checking anything else: -1 when absent, else 0 or 1. */

@@ -2,7 +2,9 @@ package org.strix.kit.config;
 
 import org.strix.kit.io.Utf;
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
 
 /**
  * The kit's INI reader: [section] lines, key = value lines, comments that start a line with ';'
@@ -12,7 +14,15 @@ import java.util.List;
  * texts that may hold line breaks (messages) go through {@link #unescape}.
  */
 public final class Ini {
+    /** Far more than any launcher's INI: the launcher holds a few dozen texts of 2 KiB. */
+    public static final int MAX_BYTES = 1 << 20;
+
     private Ini() {
+    }
+
+    /** The refusal of an INI over {@link #MAX_BYTES}, as a problem of the whole file. */
+    public static Problem tooLarge() {
+        return new Problem(0, "more than " + (MAX_BYTES >> 20) + " MiB, which no launcher's INI is");
     }
 
     static final class Entry {
@@ -31,6 +41,8 @@ public final class Ini {
         final String name;
         final int line;
         final List<Entry> entries = new ArrayList<>();
+        /** The line of each key's first entry. */
+        private final Map<String, Integer> firstLines = new HashMap<>();
 
         public Section(String name, int line) {
             this.name = name;
@@ -144,6 +156,7 @@ public final class Ini {
     /** Reads text; every malformed line adds a problem, the lines that are fine are still read. */
     public static List<Section> parse(String text, List<Problem> problems) {
         List<Section> doc = new ArrayList<>();
+        Map<String, Integer> firstSections = new HashMap<>();
         int pos = text.startsWith("\uFEFF") ? 1 : 0;
         int line = 0;
         Section current = null;
@@ -168,7 +181,7 @@ public final class Ini {
             if (s.isEmpty() || s.charAt(0) == ';' || s.charAt(0) == '#')
                 continue;
             if (s.charAt(0) == '[')
-                current = sectionLine(s, line, doc, problems);
+                current = sectionLine(s, line, doc, firstSections, problems);
             else
                 keyLine(s, line, current, problems);
         }
@@ -176,7 +189,8 @@ public final class Ini {
     }
 
     /** A [section] line: the section it opens, or null when it is malformed (a problem then). */
-    private static Section sectionLine(String s, int line, List<Section> doc, List<Problem> problems) {
+    private static Section sectionLine(String s, int line, List<Section> doc, Map<String, Integer> firstSections,
+            List<Problem> problems) {
         if (s.charAt(s.length() - 1) != ']') {
             problems.add(new Problem(line, "a section line must end with ']'"));
             return null;
@@ -186,11 +200,9 @@ public final class Ini {
             problems.add(new Problem(line, "malformed section name '" + name + "'"));
             return null;
         }
-        for (Section other : doc) {
-            if (other.name.equals(name))
-                problems.add(new Problem(line, "section [" + name
-                        + "] again (first at line " + other.line + ")"));
-        }
+        Integer first = firstSections.putIfAbsent(name, line);
+        if (first != null)
+            problems.add(new Problem(line, "section [" + name + "] again (first at line " + first + ")"));
         Section section = new Section(name, line);
         doc.add(section);
         return section;
@@ -213,16 +225,12 @@ public final class Ini {
             problems.add(new Problem(line, "key '" + key + "' outside a section"));
             return;
         }
-        boolean repeated = false;
-        for (Entry other : current.entries) {
-            if (other.key.equals(key)) {
-                problems.add(new Problem(line,
-                        "key '" + key + "' again (first at line " + other.line + ")"));
-                repeated = true;
-            }
+        Integer first = current.firstLines.putIfAbsent(key, line);
+        if (first != null) {
+            problems.add(new Problem(line, "key '" + key + "' again (first at line " + first + ")"));
+            return;
         }
-        if (!repeated)
-            current.entries.add(new Entry(key, stripQuotes(value), line));
+        current.entries.add(new Entry(key, stripQuotes(value), line));
     }
 
     /** The text with each character that unescape reads back written as its escape. */

@@ -1,11 +1,8 @@
 package org.strix.kit.config;
 
-import java.io.IOException;
-import java.nio.ByteBuffer;
-import java.nio.charset.CharacterCodingException;
-import java.nio.charset.CodingErrorAction;
-import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
+import org.strix.kit.io.FileIo;
+import org.strix.kit.io.Refusal;
+import org.strix.kit.io.Utf;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Collections;
@@ -60,22 +57,24 @@ public final class IniFilter {
     }
 
     /**
-     * The INI's text when it is to be filled in, else null: it cannot be read, it is not UTF-8 or its
-     * line ends are carriage returns alone (the kit then refuses it in its own words), or it names no
-     * property (the kit reads the file itself).
+     * The INI's text to fill in, or null when the kit is to read the file itself, which says
+     * why in its own words: it cannot be read, it is over {@link Ini#MAX_BYTES} (and is not
+     * read further), it is not UTF-8, its lines end in a bare carriage return, or it names no
+     * property at all.
      */
     public static String textToFill(Path ini) {
-        String text;
+        byte[] bytes;
         try {
-            text = StandardCharsets.UTF_8.newDecoder().onMalformedInput(CodingErrorAction.REPORT)
-                    .onUnmappableCharacter(CodingErrorAction.REPORT).decode(ByteBuffer.wrap(Files.readAllBytes(ini)))
-                    .toString();
-        } catch (CharacterCodingException e) {
-            return null;
-        } catch (IOException | SecurityException e) {
+            bytes = FileIo.readAtMost(ini, Ini.MAX_BYTES);
+        } catch (Refusal r) {
             return null;
         }
-        return mentionsProperties(text) && !hasBareCarriageReturn(text) ? text : null;
+        if (bytes.length > Ini.MAX_BYTES)
+            return null;
+        String text = Utf.decode(bytes);
+        if (text == null || !mentionsProperties(text) || hasBareCarriageReturn(text))
+            return null;
+        return text;
     }
 
     /** Whether the text needs filling in at all. */

@@ -90,6 +90,7 @@ final class VersionSection {
                 config.version.strings.put("FileVersion", e.value);
             }
             config.version.strings.put(key[1], e.value);
+            config.versionLines.put(e.key, e.line);
         }
     }
 }

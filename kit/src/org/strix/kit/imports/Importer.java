@@ -79,6 +79,9 @@ public final class Importer {
         if (Files.exists(request.config) && !Files.isRegularFile(request.config))
             throw new KitFailure(source + ": not a regular file", ExitCode.WRONG);
         try (InputStream in = Files.newInputStream(request.config)) {
+            if (Files.isRegularFile(request.config)
+                    && Files.size(request.config) > XmlReader.MAX_FILE_BYTES)
+                throw XmlReader.tooLargeFile();
             return XmlReader.read(in);
         } catch (NoSuchFileException e) {
             throw new KitFailure(source + ": cannot read: no such file", ExitCode.WRONG);
@@ -87,8 +90,9 @@ public final class Importer {
                     + (e.getMessage() == null ? e.getClass().getSimpleName() : e.getMessage()), ExitCode.WRONG);
         } catch (XmlReader.NotXml e) {
             String where = e.line > 0 ? source + ":" + e.line : source;
-            throw new KitFailure(where + ": "
-                    + (e.getMessage().startsWith("a DOCTYPE") ? "" : "not XML: ") + e.getMessage(), ExitCode.WRONG);
+            boolean xml = e instanceof XmlReader.TooLarge || e.getMessage().startsWith("a DOCTYPE");
+            throw new KitFailure(where + ": " + (xml ? "" : "not XML: ") + e.getMessage(),
+                    ExitCode.WRONG);
         }
     }
 

@@ -53,7 +53,7 @@ final class IniDraft {
     }
 
     private final List<String> header = new ArrayList<>();
-    private final List<String> notCarried = new ArrayList<>();
+    private final List<Report.Warning> notCarried = new ArrayList<>();
     private final Map<String, Entry> entries = new LinkedHashMap<>();
     private final Map<String, List<String>> sectionNotes = new LinkedHashMap<>();
 
@@ -61,9 +61,9 @@ final class IniDraft {
         header.add(line);
     }
 
-    /** A setting with no key to sit beside: listed under the header. */
-    void notCarried(String text) {
-        notCarried.add(text);
+    /** A setting with no key to sit beside: listed under the header, with its count. */
+    void notCarried(Report.Warning warning) {
+        notCarried.add(warning);
     }
 
     /** A note at the top of a section, which is then written even when empty. */
@@ -100,8 +100,8 @@ final class IniDraft {
             commentLines(out, line);
         if (!notCarried.isEmpty()) {
             out.append(";\n; Not carried over:\n");
-            for (String line : notCarried)
-                commentLines(out, "  " + line);
+            for (Report.Warning w : notCarried)
+                commentLines(out, "  " + w.counted());
         }
         for (Map.Entry<String, List<String>> section : ORDER.entrySet()) {
             StringBuilder body = new StringBuilder();

@@ -65,9 +65,11 @@ final class Mapping {
         return report.warn(e.line(), where(e), text).comment();
     }
 
-    /** A warning for a setting with no key: listed at the top of the INI. */
+    /** A warning for a setting with no key: listed at the top of the INI, once for its name. */
     void notCarried(XmlElement e, String text) {
-        ini.notCarried(warn(e, text));
+        Report.Warning w = report.warn(e.line(), where(e), text);
+        if (!w.repeated)
+            ini.notCarried(w);
     }
 
     /** Puts a key, or writes it commented out when the INI cannot hold the value. */

@@ -29,12 +29,37 @@ final class XmlReader {
     private XmlReader() {
     }
 
+    /** Far more than any configuration or pom is: the GUI editor writes a few KiB. */
+    static final int MAX_FILE_BYTES = 1 << 20;
+    /** Far more than any element of a configuration holds, and more than the launcher could. */
+    static final int MAX_TEXT_CHARS = 64 << 10;
+
     /** Thrown for a file that is not well-formed XML, with the line. */
-    static final class NotXml extends Exception {
+    static class NotXml extends Exception {
         private static final long serialVersionUID = 1L;
         final int line;
 
         NotXml(int line, String message) {
+            super(message);
+            this.line = line;
+        }
+    }
+
+    /** Thrown for well-formed XML that no configuration is: too large. */
+    static final class TooLarge extends NotXml {
+        private static final long serialVersionUID = 1L;
+
+        TooLarge(int line, String message) {
+            super(line, message);
+        }
+    }
+
+    /** An element's text over the bound, from the handler through the parser. */
+    private static final class TextTooLong extends SAXException {
+        private static final long serialVersionUID = 1L;
+        final int line;
+
+        TextTooLong(int line, String message) {
             super(message);
             this.line = line;
         }
@@ -47,20 +72,32 @@ final class XmlReader {
             parser.setProperty(XMLConstants.ACCESS_EXTERNAL_DTD, "");
             parser.setProperty(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "");
             parser.parse(new InputSource(in), handler);
-        } catch (SAXParseException e) {
-            String message = plain(e.getMessage());
-            if (message.contains(DOCTYPE_FEATURE))
-                message = "a DOCTYPE is refused: a configuration is plain elements, and the import"
-                        + " reads nothing outside the file; remove the <!DOCTYPE ...>";
-            throw new NotXml(Math.max(e.getLineNumber(), 0), message);
+        } catch (TextTooLong e) {
+            throw new TooLarge(e.line, e.getMessage());
         } catch (SAXException e) {
-            throw new NotXml(0, plain(e.getMessage()));
+            throw notXml(e);
         } catch (ParserConfigurationException e) {
             throw new IllegalStateException("the JDK's XML parser cannot be made safe", e);
         }
         if (handler.root == null)
             throw new NotXml(0, "no element");
         return handler.root;
+    }
+
+    /** The refusal of a file over {@link #MAX_FILE_BYTES}, which the caller measures. */
+    static TooLarge tooLargeFile() {
+        return new TooLarge(0, "more than " + (MAX_FILE_BYTES >> 20) + " MiB, which no"
+                + " configuration is: nothing is imported");
+    }
+
+    private static NotXml notXml(SAXException e) {
+        if (!(e instanceof SAXParseException))
+            return new NotXml(0, plain(e.getMessage()));
+        String message = plain(e.getMessage());
+        if (message.contains(DOCTYPE_FEATURE))
+            message = "a DOCTYPE is refused: a configuration is plain elements, and the import"
+                    + " reads nothing outside the file; remove the <!DOCTYPE ...>";
+        return new NotXml(Math.max(((SAXParseException) e).getLineNumber(), 0), message);
     }
 
     private static SAXParserFactory factory() throws ParserConfigurationException, SAXException {
@@ -117,9 +154,12 @@ final class XmlReader {
         }
 
         @Override
-        public void endElement(String uri, String local, String qName) {
+        public void endElement(String uri, String local, String qName) throws TextTooLong {
             XmlElement e = open.pop();
             String text = texts.pop().toString().strip();
+            if (e.children().isEmpty() && text.length() > MAX_TEXT_CHARS)
+                throw new TextTooLong(e.line(), e.name() + ": a text of more than " + MAX_TEXT_CHARS
+                        + " characters, which no configuration holds: nothing is imported");
             e.setText(e.children().isEmpty() ? text : "");
             if (e.isEmpty() && !open.isEmpty())
                 open.peek().remove(e);

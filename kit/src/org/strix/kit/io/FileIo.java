@@ -113,6 +113,18 @@ public final class FileIo {
         }
     }
 
+    /**
+     * The whole of a regular file, or its first limit + 1 bytes when it is longer: enough for
+     * the caller to refuse it as too large without reading it all.
+     */
+    public static byte[] readAtMost(Path path, int limit) throws Refusal {
+        try (Input in = open(path)) {
+            return in.blob.read(0, (int) Math.min(in.blob.size(), (long) limit + 1));
+        } catch (java.io.UncheckedIOException e) {
+            throw new Refusal(reason(e.getCause()));
+        }
+    }
+
     /** Sets the executable bits where the file is readable, as a new program's mode has them. */
     public static void makeExecutable(Path path) throws IOException {
         PosixFileAttributeView view = Files.getFileAttributeView(path, PosixFileAttributeView.class);

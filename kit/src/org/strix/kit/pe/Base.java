@@ -19,7 +19,10 @@ public final class Base implements AutoCloseable {
     public final byte[] image;
     private final FileIo.Input input;
 
-    private Base(String name, Blob blob, FileIo.Input input) {
+    /** The most one array holds: an image the headers claim to be larger is no base the kit can use. */
+    private static final long MAX_IMAGE = Integer.MAX_VALUE - 8;
+
+    private Base(String name, Blob blob, FileIo.Input input) throws Refusal {
         this.name = name;
         this.blob = blob;
         this.input = input;
@@ -30,8 +33,9 @@ public final class Base implements AutoCloseable {
             long extent = Pe.imageExtent(head, size);
             if (extent <= head.length)
                 break;
-            if (extent > Integer.MAX_VALUE - 8)
-                throw new IllegalStateException("an image of more than 2 GiB");
+            if (extent > MAX_IMAGE)
+                throw new Refusal("its headers claim an image of more than 2 GiB, which no launcher"
+                        + " is");
             head = blob.read(0, (int) extent);
         }
         this.image = head;
@@ -41,13 +45,13 @@ public final class Base implements AutoCloseable {
         FileIo.Input in = FileIo.open(path);
         try {
             return new Base(path.toString(), in.blob, in);
-        } catch (RuntimeException e) {
+        } catch (RuntimeException | Refusal e) {
             in.close();
             throw e;
         }
     }
 
-    static Base of(String name, byte[] bytes) {
+    static Base of(String name, byte[] bytes) throws Refusal {
         return new Base(name, Blob.of(bytes), null);
     }
 

@@ -14,6 +14,7 @@ import org.strix.kit.io.Refusal;
 
 
 
+
 /**
  * What a launcher carries after its image: the application's jar, which Java reads as an
  * archive from the end of the file, and a signature, which signing tools append behind
@@ -33,7 +34,7 @@ public final class Overlay {
 
     /** Where a PE file's parts lie, from its first bytes; null when they hold no PE headers. */
     public static long[] layout(byte[] head, long length) {
-        if (length < 64 || head.length < 64 || head[0] != 'M' || head[1] != 'Z')
+        if (length < 64 || head.length < 64 || !Pe.startsWithMz(head))
             return null;
         long pe = Le.get32(head, 0x3C);
         if (pe > length || length - pe < 26 || pe + 26 > head.length || Le.get32(head, (int) pe) != 0x00004550L)

@@ -77,13 +77,18 @@ public final class Pe {
         return Le.get16(bytes, optionalOffset + OPT_SUBSYSTEM) == SUBSYSTEM_WINDOWS_CUI;
     }
 
+    /** Whether a file's first bytes are a DOS stub's signature: both letters, as the loader wants them. */
+    public static boolean startsWithMz(byte[] head) {
+        return head.length >= 2 && head[0] == 'M' && head[1] == 'Z';
+    }
+
     /**
      * How many of a file's first bytes hold its headers and its sections' data: what
      * {@link #read} needs of it. head is the start of the file (at least 4 KiB when it has them).
      */
     static long imageExtent(byte[] head, long fileSize) {
         long need = Math.min(fileSize, head.length);
-        if (head.length < 64 || head[0] != 'M' || head[1] != 'Z')
+        if (head.length < 64 || !startsWithMz(head))
             return need;
         long pe = Le.get32(head, DOS_PE_OFFSET);
         if (pe + PE_SIGNATURE_SIZE + COFF_HEADER_SIZE > head.length)
@@ -255,7 +260,7 @@ public final class Pe {
     private static void readHeaders(Pe pe) throws Refusal {
         byte[] b = pe.bytes;
         long fileSize = pe.fileSize;
-        if (fileSize < 64 || b.length < 2 || b[0] != 'M' || b[1] != 'Z')
+        if (fileSize < 64 || !startsWithMz(b))
             throw new Refusal("not a Windows executable (no MZ header)");
         pe.peOffset = (int) Math.min(Integer.MAX_VALUE, Le.get32(b, DOS_PE_OFFSET));
         long peOffset = Le.get32(b, DOS_PE_OFFSET);

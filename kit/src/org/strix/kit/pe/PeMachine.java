@@ -5,6 +5,7 @@ import org.strix.kit.io.Le;
 
 
 
+
 /**
  * The machine a PE file is built for, read from its first bytes by the launcher's own rule for
  * a runtime's {@code java.exe}: the MZ stub, its pointer to the PE signature, then the file
@@ -25,7 +26,7 @@ public final class PeMachine {
     /** The machine field of head's first length bytes, or {@link #UNREADABLE}. */
     public static int of(byte[] head, int length) {
         int n = Math.min(length, head.length);
-        if (n < DOS_HEADER_SIZE || head[0] != 'M' || head[1] != 'Z')
+        if (n < DOS_HEADER_SIZE || !Pe.startsWithMz(head))
             return UNREADABLE;
         long pe = Le.get32(head, Pe.DOS_PE_OFFSET);
         long magicEnd = Pe.PE_SIGNATURE_SIZE + Pe.COFF_HEADER_SIZE + MAGIC_SIZE;

@@ -4,11 +4,17 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.stream.Collectors;
 
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
 
 class IniFilterTest {
     private static final Map<String, String> PROPERTIES = Map.of(
@@ -89,8 +95,8 @@ class IniFilterTest {
                 + "jvmNotStarted = ${twoLines} ${tabbed}\n[version]\ncompanyName = ${tools}\n";
         IniFilter.Outcome outcome = filter(text);
         assertEquals(List.of(), outcome.problems());
-        List<Problem> problems = new java.util.ArrayList<>();
-        Map<String, String> values = new java.util.HashMap<>();
+        List<Problem> problems = new ArrayList<>();
+        Map<String, String> values = new HashMap<>();
         for (Ini.Section section : Ini.parse(outcome.text(), problems))
             for (Ini.Entry e : section.entries)
                 values.put(section.name + "." + e.key, section.name.equals("messages")
@@ -100,5 +106,25 @@ class IniFilterTest {
                 "messages.noJvm", "Install Java into D:\\tools\\new, see\nHarbor Ledger",
                 "messages.jvmNotStarted", "a\nb a\tb\\",
                 "version.companyName", "D:\\tools\\new"), values);
+    }
+
+    /** The text to fill in is the kit's to read: a file the kit refuses is left to its words. */
+    @Test
+    void leavesToTheKitTheFilesItRefuses(@TempDir Path dir)
+            throws IOException {
+        Path ini = dir.resolve("app.ini");
+        String[][] cases = {
+            {"[version]\nproductVersion = ${project.version}\n", "filled"},
+            {"[version]\nproductVersion = 1.0\n", null},
+            {"[version]\rproductVersion = ${project.version}\r", null},
+            {"[version]\nproductVersion = ${project.version}\n;" + " ".repeat(Ini.MAX_BYTES), null},
+        };
+        for (String[] c : cases) {
+            Files.writeString(ini, c[0]);
+            assertEquals(c[1] == null ? null : c[0], IniFilter.textToFill(ini), c[0].substring(0, 20));
+        }
+        Files.write(ini, new byte[] {'a', '=', '$', '{', (byte) 0xE9, '}'});
+        assertEquals(null, IniFilter.textToFill(ini));
+        assertEquals(null, IniFilter.textToFill(dir.resolve("none.ini")));
     }
 }

@@ -35,6 +35,7 @@ class MappingTest {
         final List<String> warnings = new ArrayList<>();
         final List<String> args = new ArrayList<>();
         boolean quiet;
+        int warningCount = -1;
 
         Row(String name, String body) {
             this.name = name;
@@ -64,6 +65,12 @@ class MappingTest {
         /** No warning at all. */
         Row quiet() {
             quiet = true;
+            return this;
+        }
+
+        /** Exactly that many warnings on standard error. */
+        Row warnings(int count) {
+            warningCount = count;
             return this;
         }
 
@@ -371,6 +378,14 @@ class MappingTest {
                         + "</restartOnCrash><jre><jdkPreference>preferJre</jdkPreference>"
                         + "<bundledJre64Bit>false</bundledJre64Bit><bundledJreAsFallback>false"
                         + "</bundledJreAsFallback></jre>").quiet(),
+                // One warning for each element's name, however often it comes.
+                row("the same element many times", JAR + "\n<obj>a.o</obj>".repeat(1000)
+                        + "<jre><opt>%A%</opt><opt>%B%</opt></jre>")
+                        .warns("app.xml:4: obj: no equivalent: left out (and 999 more warnings"
+                                + " about obj, the last at line 1003)",
+                                "jre/opt: %A% is passed as written",
+                                "(and 1 more warning about jre/opt, the last at line 1003)")
+                        .warnings(2),
                 row("any other element", JAR + "<obj>w32api/crt2.o</obj><jre><gc>parallel</gc>"
                         + "</jre>")
                         .warns("obj: no equivalent", "jre/gc: no equivalent"),
@@ -409,6 +424,8 @@ class MappingTest {
         warnings.removeIf(l -> l.startsWith("wrote ") || l.startsWith("strix-kit build "));
         if (row.quiet)
             assertEquals(List.of(), warnings);
+        if (row.warningCount >= 0)
+            assertEquals(row.warningCount, warnings.size(), imported.warnings());
         for (String line : warnings)
             assertTrue(line.startsWith(config + ":"), line);
         // Each warning is also beside its key, or among what was not carried over.

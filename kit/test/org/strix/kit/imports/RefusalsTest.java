@@ -29,6 +29,7 @@ class RefusalsTest {
         final String text;
         final List<String> args = new ArrayList<>();
         final List<String> says = new ArrayList<>();
+        boolean oneLine;
 
         Case(String name, String text) {
             this.name = name;
@@ -42,6 +43,12 @@ class RefusalsTest {
 
         Case says(String... parts) {
             says.addAll(List.of(parts));
+            return this;
+        }
+
+        /** Standard error holds that one line and nothing else. */
+        Case oneLine() {
+            oneLine = true;
             return this;
         }
 
@@ -102,7 +109,19 @@ class RefusalsTest {
                 new Case("entities that grow", "<?xml version=\"1.0\"?>\n<!DOCTYPE l [\n"
                         + "<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
                         + "]>\n<launch4jConfig><errTitle>&b;&b;&b;</errTitle></launch4jConfig>")
-                        .says("config.xml:2: a DOCTYPE is refused"));
+                        .says("config.xml:2: a DOCTYPE is refused"),
+                // Sizes no configuration comes near: refused before they cost memory or time.
+                new Case("a file over 1 MiB", "<launch4jConfig><jar>app.jar</jar>"
+                        + " ".repeat(1 << 20) + "</launch4jConfig>")
+                        .says("config.xml: more than 1 MiB, which no configuration is").oneLine(),
+                new Case("an element's text over 64 KiB", "<launch4jConfig><jar>app.jar</jar>\n"
+                        + "<errTitle>" + "x".repeat((64 << 10) + 1) + "</errTitle>"
+                        + "</launch4jConfig>")
+                        .says("config.xml:2: errTitle: a text of more than 65536 characters,"
+                                + " which no configuration holds").oneLine(),
+                new Case("an element's text over 64 KiB in pieces", "<launch4jConfig>\n<jar>"
+                        + "a&amp;".repeat(40000) + "</jar></launch4jConfig>")
+                        .says("config.xml:2: jar: a text of more than 65536 characters").oneLine());
     }
 
     @ParameterizedTest(name = "{0}")
@@ -126,6 +145,8 @@ class RefusalsTest {
                 imp.warnings());
         for (String line : imp.err)
             assertTrue(line.startsWith(config.toString()) || line.startsWith("--"), line);
+        if (c.oneLine)
+            assertEquals(1, imp.err.size(), imp.warnings());
     }
 
     @Test
@@ -139,6 +160,19 @@ class RefusalsTest {
         assertEquals(2, imp.code);
         imp.assertWarned(ini + ": exists already; import writes only a new file");
         assertArrayEquals(before, Files.readAllBytes(ini));
+    }
+
+    /** An INI that cannot be written is named with the system's reason, as build names its output. */
+    @Test
+    void anIniThatCannotBeWrittenGivesTheSystemsReason() throws Exception {
+        Workspace w = new Workspace(temp);
+        w.jar("app.jar", Workspace.MAIN);
+        Path config = w.config("app.xml", "<jar>app.jar</jar>");
+        Path ini = temp.resolve("no such folder").resolve("app.ini");
+        Workspace.Imported imp = w.run(config.toString(), "-o", ini.toString());
+        assertEquals(1, imp.code, imp.warnings());
+        assertEquals(List.of("cannot create " + ini + ": No such file or directory"), imp.err);
+        assertFalse(Files.exists(ini.getParent()));
     }
 
     @Test

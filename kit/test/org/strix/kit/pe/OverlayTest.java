@@ -287,6 +287,36 @@ public class OverlayTest extends KitFixture {
         assertTrue(strictReaderFindsJar(readBytes(path("app.exe"))), "a failed signing left the launcher changed");
     }
 
+    /** {in} and {out} are filled in at once: a folder named with one keeps the other whole. */
+    @Test
+    void signCommandFillsInBothNamesInOnePass() throws IOException {
+        byte[] exe = build("[launcher]\njar = jar.jar\n", "app.exe");
+        fakeTool(1500);
+        Path folder = dir.resolve("a {out} and {in} folder");
+        Files.createDirectories(folder);
+        Path inside = folder.resolve("app.exe");
+        Files.write(inside, exe);
+        CliResult r = signWithFakeTool(inside.toString());
+        assertEquals(0, r.code, r.toString());
+        assertTrue(strictReaderFindsJar(Files.readAllBytes(inside)));
+        try (java.util.stream.Stream<Path> left = Files.list(folder)) {
+            assertEquals(List.of(inside), left.collect(java.util.stream.Collectors.toList()));
+        }
+    }
+
+    /** What the tool wrote is named when it is no PE file, not the launcher it was given. */
+    @Test
+    void aToolThatWritesNoPeFileIsNamedForIt() throws IOException {
+        build("[launcher]\njar = jar.jar\n", "app.exe");
+        Files.writeString(dir.resolve("junk.py"), "import sys\nopen(sys.argv[2], 'wb').write(b'no PE')\n");
+        CliResult r = runCli("sign", path("app.exe"), "--", "python3", path("junk.py"), "{in}", "{out}");
+        assertEquals(1, r.code, r.toString());
+        assertTrue(r.err.matches("(?s).*-out\\.exe: written by the signing command: not a PE file.*"),
+                r.err);
+        assertFalse(r.err.startsWith(path("app.exe") + ": not a PE"), r.err);
+        assertTrue(strictReaderFindsJar(readBytes(path("app.exe"))));
+    }
+
     @Test
     void signCommandInPlaceLeavesASignedLauncherWithItsJarAtTheEnd() {
         build("[launcher]\njar = jar.jar\n", "app.exe");

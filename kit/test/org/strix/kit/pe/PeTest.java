@@ -541,4 +541,31 @@ public class PeTest extends KitFixture {
             assertEquals((boolean) r[1], manifestOf(again).equals(manifestOf(first.pe)), (String) r[0]);
         }
     }
+
+    /** Every reader of a PE file's start checks both letters of its MZ stub, as the loader does. */
+    @Test
+    void everyReaderWantsBothLettersOfMz() throws Refusal {
+        byte[] base = baseLauncher();
+        byte[] head = Arrays.copyOf(base, 4096);
+        assertNotNull(Overlay.layout(head, base.length));
+        assertEquals(PeMachine.X86, PeMachine.of(head, head.length));
+        assertTrue(Pe.imageExtent(head, base.length) > head.length);
+        Pe.read(base, base.length);
+        List<Executable> checks = new ArrayList<>();
+        for (String stub : new String[] {"MX", "XZ", "ZM", "Mz", "mZ"}) {
+            byte[] file = base.clone();
+            file[0] = (byte) stub.charAt(0);
+            file[1] = (byte) stub.charAt(1);
+            byte[] start = Arrays.copyOf(file, head.length);
+            checks.add(() -> {
+                assertEquals(null, Overlay.layout(start, file.length), stub);
+                assertEquals(PeMachine.UNREADABLE, PeMachine.of(start, start.length), stub);
+                assertEquals(start.length, Pe.imageExtent(start, file.length), stub);
+                Refusal r = org.junit.jupiter.api.Assertions.assertThrows(Refusal.class,
+                        () -> Pe.read(file, file.length), stub);
+                assertTrue(r.why().contains("no MZ header"), stub + ": " + r.why());
+            });
+        }
+        assertAll(checks);
+    }
 }

@@ -185,6 +185,26 @@ def java_classpath_under_wine(exe, lib):
         app.close()
 
 
+def packaged(outputs, app, version, lib):
+    """What is wrong with the outputs of a package of APP VERSION in OUTPUTS whose lib is to hold
+    exactly LIB (names), or "" when nothing is: the app folder, the zip and an MSI whose File
+    table holds the launcher and those jars."""
+    folder = outputs / app
+    msi = outputs / f"{app}-{version}.msi"
+    for made in (folder / f"{app}.exe", outputs / f"{app}-{version}.zip", msi, outputs / f"{app}-{version}.wxs"):
+        if not made.is_file():
+            return f"{made} is missing"
+    held = sorted(p.name for p in (folder / "lib").glob("*")) if (folder / "lib").is_dir() else []
+    if held != sorted(lib):
+        return f"{folder / 'lib'} holds {held}, not {sorted(lib)}"
+    table = subprocess.run(["msiinfo", "export", str(msi), "File"], stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, text=True).stdout
+    names = {row.split("\t")[2] for row in table.splitlines()[3:] if row.count("\t") >= 2}
+    if not {f"{app}.exe", *lib} <= names:
+        return f"the MSI's File table holds {sorted(names)}"
+    return ""
+
+
 def no_checksum_trace(output):
     return not any(trace in output for trace in CHECKSUM_TRACES)
 
@@ -257,6 +277,12 @@ def maven(outside):
     classpath = java_classpath_under_wine(exe("plain"), lib)
     check(classpath == [exe("plain").name.lower(), f"lib\\{LANG3}"],
           "under Wine the launcher starts Java with itself and lib's jar as the classpath", str(classpath))
+    strix = exe("plain").parent / "strix"
+    wrong = packaged(strix, "Hello", "1.2.0", [LANG3])
+    check(not wrong, f"the goal package makes target/strix/: the app folder with {LANG3} in lib, its zip and its MSI",
+          wrong + "\n" + out)
+    ok, said = runs_the_jar(strix / "Hello" / "Hello.exe", strix / "Hello" / "lib")
+    check(ok, "and the app folder's launcher holds the main artifact", said)
     info = shown(exe("plain"))
     for line in ("productName = Hello", "productVersion = 1.2.0", "companyName = Harbor & Sons",
                  "fileDescription = Hello, the Maven example"):
@@ -267,6 +293,10 @@ def maven(outside):
           "with signCommand the launcher is signed as strix-kit sign signs it", verified)
     ok, said = runs_the_jar(exe("signed"), exe("signed").parent / "lib")
     check(ok, "and its jar still runs", said)
+    msi = exe("signed").parent / "strix" / "Hello-1.2.0.msi"
+    verified = subprocess.run(["osslsigncode", "verify", "-CAfile", "cert.pem", str(msi)], cwd=signed,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+    check("Signature verification: ok" in verified, "and the goal package signs the MSI with it", verified)
 
     wrong_ini = modules["wrong"][0] / "app.ini"
     check(failed("wrong") and names_kit_line(out, wrong_ini, wrong_line) and did_not_make(out, exe("wrong")),
@@ -300,11 +330,19 @@ def ant():
     parent = fresh(WORK / "ant")
     names = []
 
-    def sub(name):
+    targets = {}
+
+    def sub(name, target=None):
         names.append(name)
+        if target:
+            targets[name] = target
         return case("ant", parent, name)
 
     sub("plain")
+    packaging = sub("package", "package")
+    (packaging / "lib").mkdir()
+    with zipfile.ZipFile(packaging / "lib" / "extra.jar", "w") as extra:
+        extra.writestr("extra.txt", "a dependency\n")
     wrong_line = spoil(sub("wrong") / "app.ini")
     drop_splash(sub("warning") / "app.ini")
     based = sub("based")
@@ -330,7 +368,8 @@ def ant():
 
     (parent / "build.xml").write_text(
         '<project name="cases">\n'
-        + "".join(f'  <target name="{n}"><ant dir="{n}" inheritAll="false"/></target>\n' for n in names)
+        + "".join(f'  <target name="{n}"><ant dir="{n}" inheritAll="false"'
+                  + (f' target="{targets[n]}"' if n in targets else "") + '/></target>\n' for n in names)
         + "</project>\n")
     rc, out = build(f"ant, {len(names)} cases", ANT + ["-keep-going"] + names, parent)
 
@@ -351,6 +390,9 @@ def ant():
     check(exe("lib").is_file() and sorted(p.name for p in copied.glob("*")) == ["extra.jar"],
           "the files of a nested <lib> fileset are copied into build/lib beside the launcher", out)
     check(not (parent / "plain" / "build" / "lib").exists(), "an empty <lib> fileset makes no folder", out)
+    wrong = packaged(parent / "package" / "build" / "strix", "Hello", "1.2.0", ["extra.jar"])
+    check(not wrong, "the task PackageTask makes build/strix/: the app folder with the <lib> files in lib, its zip "
+          "and its MSI", wrong + "\n" + out)
     info = shown(exe("filtered"))
     check("productVersion = 3.4.5" in info, "the user guide's filterset fills in the INI's copy", out + info)
 
@@ -441,7 +483,7 @@ task exe(type: org.strix.kit.gradle.StrixExe) {
         edit(parent / name / "build.gradle", "id 'org.strix.kit' version '1.0.0'",
              f"id 'org.strix.kit' version '{VERSION}'")
 
-    tasks = [f":{n}:strixExe" for n in names if n != "typed"] + [":typed:exe"]
+    tasks = [f":{n}:strixExe" for n in names if n != "typed"] + [":typed:exe", ":plain:strixPackage"]
     rc, out = build(f"gradle strixExe, {len(names)} cases", GRADLE + ["--continue"] + tasks, parent)
 
     check(re.search(r"^:plain:strixExe$", out, re.M) is not None, "the example builds", out)
@@ -456,6 +498,9 @@ task exe(type: org.strix.kit.gradle.StrixExe) {
     lib = parent / "plain" / "build" / "strix" / "lib"
     check(sorted(p.name for p in lib.iterdir()) == ["extra.jar"] if lib.is_dir() else False,
           "build/strix/lib holds the runtime classpath less the jar", out)
+    wrong = packaged(parent / "plain" / "build" / "strix" / "package", "Hello", "1.2.0", ["extra.jar"])
+    check(not wrong, "strixPackage makes build/strix/package/: the app folder with the runtime classpath less the jar "
+          "in lib, its zip and its MSI", wrong + "\n" + out)
     check(rc != 0 and "Execution failed for task ':wrong:strixExe'" in out
           and names_kit_line(out, ini("wrong"), wrong_line) and did_not_make(out, exe("wrong"))
           and not exe("wrong").exists(), "a wrong INI fails the task with the kit's line, and makes nothing", out)

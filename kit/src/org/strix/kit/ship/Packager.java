@@ -7,6 +7,7 @@ import org.strix.kit.ExitCode;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
 import org.strix.kit.config.ConfigReader;
+import org.strix.kit.config.Ini;
 import org.strix.kit.io.FileIo;
 import org.strix.kit.io.Refusal;
 import org.strix.kit.io.Utf;
@@ -74,7 +75,8 @@ public final class Packager {
         String text = request.iniText;
         if (text == null) {
             try {
-                text = Utf.decode(FileIo.readAll(request.ini));
+                // No more than the kit's INI reader takes: the build then refuses a larger one.
+                text = Utf.decode(FileIo.readAtMost(request.ini, Ini.MAX_BYTES));
             } catch (Refusal r) {
                 return PLACEHOLDER;
             }
@@ -147,7 +149,7 @@ public final class Packager {
         BuildRequest build = new BuildRequest(request.ini).output(exe).base(request.base).defaultJar(request.defaultJar)
                 .signCommand(request.signCommand);
         build.check((config, problems) -> {
-            plan = Plan.settle(config, iniDir, iniName, request.defaultLib, problems);
+            plan = Plan.settle(config, iniDir, iniName, request.defaultLib, request.outDir, problems);
             // The jars go in by the build's own copying into lib, so its check of the
             // classpath's folders sees the folder filled.
             List<Path> jars = new ArrayList<>();

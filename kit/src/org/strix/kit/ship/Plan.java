@@ -30,6 +30,7 @@ final class Plan {
 
     private final Config config;
     private final String iniDir;
+    private Path outDir;
     private final List<Problem> problems;
 
     private Plan(Config config, String iniDir, List<Problem> problems) {
@@ -39,8 +40,10 @@ final class Plan {
     }
 
     /** The plan of a configuration; defaultLib stands for [package] lib when the INI has none. */
-    static Plan settle(Config config, String iniDir, String iniName, List<Path> defaultLib, List<Problem> problems) {
+    static Plan settle(Config config, String iniDir, String iniName, List<Path> defaultLib, Path outDir,
+            List<Problem> problems) {
         Plan plan = new Plan(config, iniDir, problems);
+        plan.outDir = outDir;
         plan.product.iniName = iniName;
         plan.names();
         plan.version();
@@ -165,8 +168,22 @@ final class Plan {
         if (!p.runtime.isEmpty()) {
             runtime = Inputs.resolvePath(iniDir, p.runtime.replace('\\', '/'));
             String architecture = config.texts.getOrDefault(ConfigTable.ITEM_JAVA_ARCHITECTURE, "");
+            if (inside(outDir, runtime)) {
+                problems.add(new Problem(p.runtimeLine, "runtime = " + p.runtime + " holds the output folder, which would "
+                        + "be copied into itself", "write the outputs elsewhere with -o"));
+                return;
+            }
             List<RuntimeFolder.Item> items = RuntimeFolder.check(p.runtime, runtime, architecture, p.runtimeLine, problems);
             runtimeItems = items == null ? new ArrayList<>() : items;
+        }
+    }
+
+    /** Whether folder lies in (or is) outer, however either is reached. */
+    private static boolean inside(Path folder, Path outer) {
+        try {
+            return folder != null && folder.toRealPath().startsWith(outer.toRealPath());
+        } catch (java.io.IOException | SecurityException e) {
+            return false;
         }
     }
 

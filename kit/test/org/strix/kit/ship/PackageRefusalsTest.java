@@ -89,6 +89,8 @@ class PackageRefusalsTest extends PackageFixture {
                     writeText(path("harbor ledger.EXE"), "x");
                     ini(edit(readText(), "files", "files = harbor ledger.EXE"));
                 }, "would take the place of the launcher"),
+                new Case("an INI over 1 MiB", add(";" + " ".repeat(1 << 20) + "\n"),
+                        "app.ini: more than 1 MiB, which no launcher's INI is"),
                 new Case("no runtime folder", line("runtime", "runtime = jre17"), "app.ini:16: runtime = jre17: no such folder"),
                 new Case("no javaw.exe", () -> Files.delete(dir.resolve("rt/bin/javaw.exe")),
                         "app.ini:16: runtime = rt holds no bin/javaw.exe"),
@@ -102,6 +104,8 @@ class PackageRefusalsTest extends PackageFixture {
                         "app.ini:16: runtime = rt: lib/gone is a link that leads nowhere"),
                 new Case("names by case", () -> writeText(path("rt/lib/MODULES"), "x"),
                         "app.ini:16: runtime = rt: lib/MODULES and lib/modules differ only in case"),
+                new Case("OUTDIR inside the runtime", () -> ini(edit(readText(), "runtime", "runtime = out/..")),
+                        "app.ini:16: runtime = out/.. holds the output folder"),
                 new Case("app folder of someone else's", () -> Files.createDirectories(dir.resolve("out/" + APP)),
                         "out/Harbor Ledger: an app folder that no Harbor Ledger-*.wxs of strix-kit package records"),
                 new Case("a WiX source of someone else's", () -> {

@@ -24,6 +24,10 @@ public class StrixPlugin implements Plugin<Project> {
     public static final String EXTENSION = "strix";
     /** The task that makes the launcher. */
     public static final String EXE_TASK = "strixExe";
+    /** The task that packages the application: the app folder, its zip and its MSI. */
+    public static final String PACKAGE_TASK = "strixPackage";
+    /** The folder under the plugin's folder that strixPackage writes to. */
+    public static final String PACKAGE_FOLDER = "package";
     /** The folder under the build folder that the plugin's tasks write to. */
     public static final String OUTPUT_FOLDER = "strix";
     /** The tasks' group in {@code gradle tasks}. */
@@ -38,6 +42,7 @@ public class StrixPlugin implements Plugin<Project> {
                     project.getConfigurations().getByName("runtimeClasspath"));
             extension.defaultLib(runtime.minus(jar.getOutputs().getFiles()));
             addExeTask(project, extension, jar);
+            addPackageTask(project, extension, jar);
         });
     }
 
@@ -68,6 +73,23 @@ public class StrixPlugin implements Plugin<Project> {
             task.setJar((Callable<File>) () -> jar.getOutputs().getFiles().getSingleFile());
             task.setOutput((Callable<File>) () ->
                     new File(new File(project.getBuildDir(), OUTPUT_FOLDER), project.getName() + ".exe"));
+            task.setSignCommand((Callable<Object>) extension::getSignCommand);
+            task.setLib((Callable<FileCollection>) extension::getLib);
+            task.setProperties((Callable<Map<String, String>>) () -> projectValues(project));
+        });
+    }
+
+    /** strixPackage: the app folder, its zip and its MSI in build/strix/package, the jar task's output inside the exe. */
+    protected StrixPackage addPackageTask(Project project, StrixExtension extension, Task jar) {
+        return project.getTasks().create(PACKAGE_TASK, StrixPackage.class, task -> {
+            task.setGroup(GROUP);
+            task.setDescription("Packages the application for Windows: the app folder, its zip and its MSI.");
+            task.dependsOn(jar);
+            task.setIni((Callable<File>) extension::getIni);
+            task.setBase((Callable<File>) extension::getBase);
+            task.setJar((Callable<File>) () -> jar.getOutputs().getFiles().getSingleFile());
+            task.setOutputDir((Callable<File>) () ->
+                    new File(new File(project.getBuildDir(), OUTPUT_FOLDER), PACKAGE_FOLDER));
             task.setSignCommand((Callable<Object>) extension::getSignCommand);
             task.setLib((Callable<FileCollection>) extension::getLib);
             task.setProperties((Callable<Map<String, String>>) () -> projectValues(project));

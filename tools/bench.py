@@ -2,8 +2,9 @@
 version runs cold and warm, how soon the splash is on screen against a bare
 window, how soon the watch reacts, the cost of watching (also beside a busy
 temporary folder), the size of the executables; each a median over repeated
-runs on this machine, under Wine. Then the kit's builds on this machine
-(tools/bench_kit.py). Run it with
+runs on this machine, under Wine; the kit's package of an application with
+its runtime and that MSI's install under Wine (tools/bench_package.py). Then
+the kit's builds on this machine (tools/bench_kit.py). Run it with
 `make bench` (RUNS=n to change the count, LAUNCHER=path to measure another
 build of the launcher, for figures before and after a change)."""
 
@@ -19,6 +20,7 @@ sys.path.insert(0, str(REPO / "tests" / "wine"))
 sys.path.insert(0, str(REPO / "tools"))
 
 import bench_kit  # noqa: E402
+import bench_package  # noqa: E402
 import harness  # noqa: E402
 from cases import DPI_SYSTEM, SPLASH_CLASS, STATUS_BOX, BusyFolder, bmp24  # noqa: E402
 from config_table import ITEMS  # noqa: E402
@@ -398,6 +400,8 @@ def main():
                  ("  restart beyond a bare CreateProcess (goal <= 20 ms)",
                   f"{statistics.median(restarts) - statistics.median(bare_create):8.1f} ms")]
         app.close()
+        # The package and its installer under Wine, in this session's prefix.
+        rows += bench_package.rows()
     finally:
         harness.teardown()
     sizes = {}

@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 import time
-from pathlib import Path
+from pathlib import Path, PureWindowsPath
 
 REPO = Path(__file__).resolve().parents[2]
 # Shared by every run and worker: the template prefix, the 64-bit prefix.
@@ -194,6 +194,23 @@ def wine_env():
 def to_win(path):
     """The Windows name of a Linux path (Wine maps / to Z:)."""
     return "Z:" + str(Path(path).absolute()).replace("/", "\\")
+
+
+def prefix_win(path):
+    """The C: name of a Linux path inside the prefix's drive (as a program
+    installed there is started), or None for a path outside it."""
+    try:
+        relative = Path(path).absolute().relative_to(PREFIX / "drive_c")
+    except ValueError:
+        return None
+    return "C:\\" + str(PureWindowsPath(relative))
+
+
+def win_names(path):
+    """Every Windows name of a Linux path: its Z: name, and its C: name when
+    it lies inside the prefix's drive."""
+    inside = prefix_win(path)
+    return [to_win(path)] + ([inside] if inside else [])
 
 
 def tools_dir():

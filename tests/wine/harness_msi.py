@@ -12,6 +12,7 @@ off in every run (WINEDLLOVERRIDES of harness_env).
 """
 
 import struct
+import subprocess
 from dataclasses import dataclass
 from pathlib import Path, PureWindowsPath
 
@@ -262,3 +263,26 @@ def read_shortcut(path):
     return Shortcut(target, strings.get("working_dir", ""), strings.get("arguments", ""),
                     strings.get("icon_location", ""), icon_index,
                     strings.get("description", ""))
+
+
+def msi_table(msi, table):
+    """The rows of one table of an MSI, as msiinfo exports them: dicts by
+    column name."""
+    done = subprocess.run(["msiinfo", "export", str(msi), table], capture_output=True,
+                          check=True)
+    # The export's lines: column names, column types, the table's key, rows;
+    # CR LF ends each, and a value's own line breaks are escaped.
+    lines = done.stdout.decode("utf-8").split("\r\n")
+    names = lines[0].split("\t")
+    return [dict(zip(names, line.split("\t"))) for line in lines[3:] if line]
+
+
+def msi_properties(msi):
+    return {row["Property"]: row["Value"] for row in msi_table(msi, "Property")}
+
+
+def msi_summary(msi):
+    """The summary information stream: {"Revision number (UUID)": ..., "Template": ...}."""
+    done = subprocess.run(["msiinfo", "suminfo", str(msi)], capture_output=True, text=True,
+                          check=True)
+    return dict(line.split(": ", 1) for line in done.stdout.splitlines() if ": " in line)

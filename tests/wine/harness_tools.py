@@ -17,7 +17,7 @@ import zlib
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from harness_env import TMP, WINE64, _scratch, _tool_path, to_win, wine_env
+from harness_env import TMP, WINE64, _scratch, _tool_path, to_win, win_names, wine_env
 
 REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ = 1, 2, 3, 4, 7
 
@@ -693,17 +693,20 @@ def set_strings(exe, items, bitmap=None, resources=()):
 
 
 def procs(under=None):
-    """Running processes (of images under a folder): dicts pid, ppid, exe."""
-    lines = testkit("procs", *(["--under", to_win(under)] if under else []))
+    """Running processes (of images under a folder, by any of its names: a
+    program installed into the prefix runs by its C: name): dicts pid,
+    ppid, exe."""
     result = []
-    for line in lines:
-        f = _fields(line)
-        result.append({"pid": int(f["pid"]), "ppid": int(f["ppid"]),
-                       "exe": decode(unescape(f["exe"]))})
+    for name in win_names(under) if under else [None]:
+        for line in testkit("procs", *(["--under", name] if name else [])):
+            f = _fields(line)
+            result.append({"pid": int(f["pid"]), "ppid": int(f["ppid"]),
+                           "exe": decode(unescape(f["exe"]))})
     return result
 
 
 def kill_under(folder):
-    """Ends every process whose image is under folder; their pids."""
-    return [int(line[7:]) for line in testkit("killunder", to_win(folder))
+    """Ends every process whose image is under folder (by any of its
+    names); their pids."""
+    return [int(line[7:]) for name in win_names(folder) for line in testkit("killunder", name)
             if line.startswith("killed=")]

@@ -37,8 +37,8 @@ LAYOUT = {
 }
 # What a 64-bit Windows changes for a 32-bit launcher: the registry views,
 # the redirected system folder, Program Files (x86). The search, registry,
-# cache, path, single-instance and pending-file tests, and the tests that
-# need a 64-bit Windows (test_wow64).
+# cache, path, single-instance and pending-file tests, a per-user install,
+# and the tests that need a 64-bit Windows (test_wow64).
 WIN64_GROUPS = [
     "test_harness_selfcheck.",
     "test_jvm.",
@@ -50,6 +50,7 @@ WIN64_GROUPS = [
     "test_peers.SingleInstanceTests.",
     "test_safety.SearchPathTests.",
     "test_launch.PendingFileTests.",
+    "test_package.PerUserInstallTests.",
     "test_safety.PendingRecordTests.",
     "test_wow64.",
 ]

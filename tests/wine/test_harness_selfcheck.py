@@ -322,6 +322,15 @@ class InstallerToolsTest(unittest.TestCase):
         self.assertEqual(harness.upgrade_code_products(PROBE_UPGRADE_CODE),
                          [harness.packed_guid(product)])
 
+        # A program installed into the prefix runs by its C: name; it is
+        # found and ended all the same (else its image stays after /x).
+        running = harness.start(exe, cmdline=f'"{exe_win}" watchfolder --dir C:\\windows '
+                                             "--ms 60000")
+        self.assertEqual([p["pid"] for p in harness.procs(under=folder)], [running.pid])
+        self.assertEqual(harness.kill_under(folder), [running.pid])
+        self.assertEqual(running.wait().exit_code, 99)
+        self.assertEqual(harness.prefix_win(exe).lower(), exe_win.lower())
+
         # Exit codes come whole (a Linux-side wine would give 1603 as 67).
         self.assertEqual(harness.install(older), harness.ERROR_INSTALL_FAILURE)
         self.assertEqual(harness.uninstall(newer), harness.ERROR_SUCCESS)

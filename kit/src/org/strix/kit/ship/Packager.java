@@ -160,10 +160,7 @@ public final class Packager {
         });
         if (request.iniText != null)
             build.iniText(request.iniText);
-        build.iniName = iniName;
-        build.outName = exe.getFileName().toString();
-        build.baseName = request.baseName;
-        return build;
+        return build.names(iniName, exe.getFileName().toString(), request.baseName);
     }
 
     private void copyInputs(Path app) throws IOException {

@@ -409,8 +409,9 @@ def main():
         path = LAUNCHER if LAUNCHER and name == "launcher.exe" else harness.dist_dir() / name
         size, dlls = pe_size(path)
         sizes[name] = size
+        missed = ", goal missed" if size > goal * 1024 else ""
         rows.append((f"{name} without resources (goal <= {goal} KiB)",
-                     f"{size / 1024:8.1f} KiB; imports {', '.join(dlls)}"))
+                     f"{size / 1024:8.1f} KiB{missed}; imports {', '.join(dlls)}"))
     # The kit needs no Wine: its builds on this machine, the JVM's start included.
     rows += bench_kit.rows()
     width = max(len(r[0]) for r in rows)

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Builds the example consumer projects of examples/ with Maven, Ant and
 Gradle, offline, against what `make java` installed, and checks what each
-makes: a launcher whose jar runs, the kit's own lines when the INI is
-wrong, its warnings as the tool's, the parameters reaching the kit, for
-Maven the filled-in properties, `skip` and `signCommand`, for Ant and
+makes: a launcher whose jar runs, the kit's own lines (under its one
+"strix-kit did not make" line) when the INI is wrong, its warnings as the
+tool's, the parameters reaching the kit, the signing command, for
+Maven the filled-in properties and `skip`, for Ant and
 Gradle the filtering recipes of the user guide, for Gradle an up-to-date
 second run. Each tool starts as few times as it can: every case is a copy
 of the example in one multi-module build (Maven's reactor with
@@ -135,6 +136,27 @@ def warns(output, ini, prefix=""):
     return re.search(rf"^{prefix}{re.escape(str(ini))}: warning: no \[splash\] section", output, re.M) is not None
 
 
+def did_not_make(output, exe):
+    """The kit's one wording of a failure, in every tool: the launcher it did not make, then its lines."""
+    return f"strix-kit did not make {exe}:" in output
+
+
+def signing(folder):
+    """A certificate and key in folder, and the signing command that uses them."""
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem",
+                    "-out", "cert.pem", "-days", "2", "-subj", "/CN=strix build-tool check"],
+                   cwd=folder, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return ["osslsigncode", "sign", "-certs", str(folder / "cert.pem"), "-key", str(folder / "key.pem"),
+            "-n", "Hello", "-in", "{in}", "-out", "{out}"]
+
+
+def signed_well(exe, folder):
+    """Whether the launcher's signature verifies against folder's certificate; and what was said."""
+    verified = subprocess.run(["osslsigncode", "verify", "-CAfile", "cert.pem", str(exe)], cwd=folder,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+    return "Signature verification: ok" in verified, verified
+
+
 def drop_splash(ini):
     edit(ini, "\n[splash]\n", "\n")
 
@@ -206,11 +228,7 @@ def maven(outside):
     module("plain")
 
     signed = module("signed")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem",
-                    "-out", "cert.pem", "-days", "2", "-subj", "/CN=strix build-tool check"],
-                   cwd=signed, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    sign = ["osslsigncode", "sign", "-certs", str(signed / "cert.pem"), "-key", str(signed / "key.pem"),
-            "-n", "Hello", "-in", "{in}", "-out", "{out}"]
+    sign = signing(signed)
     edit(signed / "pom.xml", "<ini>app.ini</ini>",
          "<ini>app.ini</ini>\n<signCommand>" + "".join(f"<arg>{a}</arg>" for a in sign) + "</signCommand>")
 
@@ -270,9 +288,8 @@ def maven(outside):
                  "fileDescription = Hello, the Maven example"):
         check(line in info, f"the version information holds '{line}' (project and user properties)", info)
 
-    verified = subprocess.run(["osslsigncode", "verify", "-CAfile", "cert.pem", str(exe("signed"))], cwd=signed,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
-    check(not failed("signed") and "Signature verification: ok" in verified,
+    ok, verified = signed_well(exe("signed"), signed)
+    check(not failed("signed") and ok,
           "with signCommand the launcher is signed as strix-kit sign signs it", verified)
     ok, said = runs_the_jar(exe("signed"), exe("signed").parent / "lib")
     check(ok, "and its jar still runs", said)
@@ -282,7 +299,7 @@ def maven(outside):
     check("Signature verification: ok" in verified, "and the goal package signs the MSI with it", verified)
 
     wrong_ini = modules["wrong"][0] / "app.ini"
-    check(failed("wrong") and names_kit_line(out, wrong_ini, wrong_line),
+    check(failed("wrong") and names_kit_line(out, wrong_ini, wrong_line) and did_not_make(out, exe("wrong")),
           "a wrong INI fails the build with the kit's line, naming the INI itself", out)
     check(not exe("wrong").exists(), "and makes no launcher")
 
@@ -335,6 +352,9 @@ def ant():
     with zipfile.ZipFile(with_lib / "lib" / "extra.jar", "w") as extra:
         extra.writestr("extra.txt", "a dependency\n")
     (with_lib / "lib" / "notes.txt").write_text("not a jar\n")
+    signed = sub("signed")
+    edit(signed / "build.xml", 'jar="build/hello.jar">', 'jar="build/hello.jar">'
+         + "".join(f'<signarg value="{a}"/>' for a in signing(signed)))
     # The user guide's way of filling in a value with Ant's own means.
     filtered = sub("filtered")
     (filtered / "app.ini").rename(filtered / "app.ini.in")
@@ -359,7 +379,10 @@ def ant():
     ok, said = runs_the_jar(exe("plain"))
     check(ok, f"java -cp Hello.exe {MAIN_CLASS} prints the application's line", out + said)
     check(rc != 0 and "BUILD FAILED" in out and names_kit_line(out, parent / "wrong" / "app.ini", wrong_line)
-          and not exe("wrong").exists(), "a wrong INI fails the build with the kit's line, and makes nothing", out)
+          and did_not_make(out, exe("wrong")) and not exe("wrong").exists(),
+          "a wrong INI fails the build with the kit's line, and makes nothing", out)
+    ok, verified = signed_well(exe("signed"), signed)
+    check(ok, "with signarg the launcher is signed as strix-kit sign signs it", out + verified)
     check(exe("warning").is_file() and warns(out, parent / "warning" / "app.ini", r" *\[strix\] "),
           "the kit's warning is logged by the task", out)
     check(CONSOLE in shown(exe("based")), "base reaches the kit", shown(exe("based")))
@@ -423,6 +446,9 @@ def gradle():
     edit(unknown_ini, "fileDescription = ${description}", "fileDescription = ${vendor}")
     unknown_line = unknown_ini.read_text().split("\n").index("fileDescription = ${vendor}") + 1
     sub("based")
+    signed = sub("signed")
+    edit(signed / "build.gradle", "    // signCommand = ['osslsigncode', 'sign', '-pkcs12', 'key.p12', '-in', '{in}', '-out', '{out}']\n",
+         "    signCommand = [" + ", ".join(f"'{a}'" for a in signing(signed)) + "]\n")
     edit(parent / "based" / "build.gradle", "    // base = file('launcher-console.exe')\n",
          f"    base = file('{CONSOLE_BASE}')\n")
     # The task type declared by hand, with the user guide's way of filling
@@ -476,8 +502,10 @@ task exe(type: org.strix.kit.gradle.StrixExe) {
     check(not wrong, "strixPackage makes build/strix/package/: the app folder with the runtime classpath less the jar "
           "in lib, its zip and its MSI", wrong + "\n" + out)
     check(rc != 0 and "Execution failed for task ':wrong:strixExe'" in out
-          and names_kit_line(out, ini("wrong"), wrong_line) and not exe("wrong").exists(),
-          "a wrong INI fails the task with the kit's line, and makes nothing", out)
+          and names_kit_line(out, ini("wrong"), wrong_line) and did_not_make(out, exe("wrong"))
+          and not exe("wrong").exists(), "a wrong INI fails the task with the kit's line, and makes nothing", out)
+    ok, verified = signed_well(exe("signed"), signed)
+    check(ok, "with signCommand the launcher is signed as strix-kit sign signs it", out + verified)
     check(exe("warning").is_file() and warns(out, ini("warning")),
           "the kit's warning is logged by the task", out)
     check(CONSOLE in shown(exe("based")), "strix { base } reaches the kit", shown(exe("based")))

@@ -2,13 +2,15 @@ package org.strix.kit;
 
 import org.strix.kit.config.Config;
 import org.strix.kit.config.Problem;
+import java.io.File;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 
 /**
- * What to build: the INI, the output and, optionally, a default jar, another base, a signing command and the
- * files to copy into a folder beside the output (the project's dependencies).
+ * What to build: the INI, the output and, optionally, a default jar, another base, a signing
+ * command and the files to copy into a folder beside the output (the project's dependencies).
+ * Every setter takes null for "not set"; a build without an INI or an output is refused.
  */
 public final class BuildRequest {
     /**
@@ -26,6 +28,7 @@ public final class BuildRequest {
     Path defaultJar;
     Path base;
     List<String> signCommand;
+    boolean createFolder;
     ConfigCheck check;
     String libFolder = DEFAULT_LIB_FOLDER;
     List<Path> lib = new ArrayList<>();
@@ -33,11 +36,16 @@ public final class BuildRequest {
     /** Where the build tools put the project's dependencies, beside the launcher. */
     public static final String DEFAULT_LIB_FOLDER = "lib";
     /** The names as the command line spelt them, for the messages; null: the paths'. */
-    public String iniName, outName, baseName;
+    String iniName, outName, baseName;
 
     /** The INI file; its path names every FILE:LINE of the messages. */
     public BuildRequest(Path ini) {
         this.ini = ini;
+    }
+
+    /** The INI file, for the build tools' file parameters. */
+    public BuildRequest(File ini) {
+        this(pathOf(ini));
     }
 
     /** Reads this text instead of the file (a filtered copy; line numbers unchanged); messages still name the file. */
@@ -51,10 +59,18 @@ public final class BuildRequest {
         return this;
     }
 
+    public BuildRequest output(File exe) {
+        return output(pathOf(exe));
+    }
+
     /** The jar used only when the INI names no `jar =`; null: none. */
     public BuildRequest defaultJar(Path jar) {
         this.defaultJar = jar;
         return this;
+    }
+
+    public BuildRequest defaultJar(File jar) {
+        return defaultJar(pathOf(jar));
     }
 
     /** Null: the base inside the kit's jar, of the kind `console` names. */
@@ -63,9 +79,13 @@ public final class BuildRequest {
         return this;
     }
 
-    /** Null: no signing; the arguments hold {in} and {out}, run as `strix-kit sign` runs them. */
+    public BuildRequest base(File base) {
+        return base(pathOf(base));
+    }
+
+    /** Null or empty: no signing; the arguments hold {in} and {out}, run as `strix-kit sign` runs them. */
     public BuildRequest signCommand(List<String> args) {
-        this.signCommand = args == null ? null : new ArrayList<>(args);
+        this.signCommand = args == null || args.isEmpty() ? null : new ArrayList<>(args);
         return this;
     }
 
@@ -84,5 +104,26 @@ public final class BuildRequest {
         this.libFolder = folder == null || folder.isEmpty() ? DEFAULT_LIB_FOLDER : folder;
         this.lib = files == null ? new ArrayList<>() : new ArrayList<>(files);
         return this;
+    }
+
+    /**
+     * Creates the output's folder (and those above it) when the launcher is written, as a build
+     * tool's output folder may not exist yet; without it a missing folder is refused.
+     */
+    public BuildRequest createFolder(boolean create) {
+        this.createFolder = create;
+        return this;
+    }
+
+    /** The files as the user spelt them, for the messages; null: a path's own text. */
+    public BuildRequest names(String ini, String output, String base) {
+        this.iniName = ini;
+        this.outName = output;
+        this.baseName = base;
+        return this;
+    }
+
+    private static Path pathOf(File file) {
+        return file == null ? null : file.toPath();
     }
 }

@@ -209,53 +209,99 @@ public final class Builder {
     static Made make(String text, String iniDir, Base base, String outputName, String defaultJar,
             BuildRequest.ConfigCheck check) throws BadConfig, Refusal {
         List<Problem> problems = new ArrayList<>();
-        List<Ini.Section> doc = Ini.parse(text, problems);
         Made made = new Made();
-        Config config = ConfigReader.read(doc, iniDir, problems);
+        Config config = readConfig(text, iniDir, defaultJar, problems);
         made.config = config;
-        if (config.jarPath.isEmpty() && defaultJar != null) {
-            config.jarPath = defaultJar;
-            config.jarLine = config.launcherLine;
-        }
         for (String picture : new String[] {config.bitmapPath, config.iconPath})
             if (!picture.isEmpty())
                 made.pictures.add(picture);
         made.pictures.addAll(config.scaledBitmapPaths.values());
-        Bitmap bitmap = null;
-        Images.Icon icon = null;
-        if (!config.bitmapPath.isEmpty()) {
-            try {
-                bitmap = Images.bitmapFromFile(FileIo.readAll(Path.of(config.bitmapPath)));
-            } catch (Refusal r) {
-                problems.add(new Problem(config.bitmapLine, "cannot read the bitmap " + config.bitmapPath + ": " + r.why()));
-            } catch (BadPicture p) {
-                problems.add(new Problem(config.bitmapLine, config.bitmapPath + ": " + p.getMessage(), p.hint));
-            }
-        }
-        if (!config.iconPath.isEmpty()) {
-            try {
-                icon = Images.iconFromFile(FileIo.readAll(Path.of(config.iconPath)));
-            } catch (Refusal r) {
-                problems.add(new Problem(config.iconLine, "cannot read the icon " + config.iconPath + ": " + r.why()));
-            } catch (BadPicture p) {
-                problems.add(new Problem(config.iconLine, config.iconPath + ": " + p.getMessage()));
-            }
-        }
+        Bitmap bitmap = readBitmap(config, problems);
+        Images.Icon icon = readIcon(config, problems);
         Pe pe = base.pe();
         made.pe = pe;
+        made.resources = baseResources(pe);
+        List<ScaledSplash.Made> scaled = readSplash(config, made.resources, bitmap, problems);
+        Overlay overlay;
+        try {
+            overlay = Overlay.read(base.blob, base.image);
+        } catch (Refusal r) {
+            throw new Refusal("the base launcher " + r.why());
+        }
+        settleJar(config, base.blob, overlay, made, problems);
+        JarMainClass.settle(config, made.jar != null, problems);
+        checkKind(config, pe, problems);
+        if (check != null)
+            check.check(config, problems);
+        if (!problems.isEmpty()) {
+            made.close();
+            throw new BadConfig(problems);
+        }
+        try {
+            putResources(made.resources, config, bitmap, scaled, icon, outputName);
+            made.image = PeWriter.rebuild(pe, made.resources);
+            return made;
+        } catch (Refusal | RuntimeException e) {
+            made.close();
+            throw e;
+        }
+    }
+
+    private static Config readConfig(String text, String iniDir, String defaultJar, List<Problem> problems) {
+        List<Ini.Section> doc = Ini.parse(text, problems);
+        Config config = ConfigReader.read(doc, iniDir, problems);
+        if (config.jarPath.isEmpty() && defaultJar != null) {
+            config.jarPath = defaultJar;
+            config.jarLine = config.launcherLine;
+        }
+        return config;
+    }
+
+    /** The INI's splash bitmap; null when it names none or it cannot be used (a problem then). */
+    private static Bitmap readBitmap(Config config, List<Problem> problems) {
+        if (config.bitmapPath.isEmpty())
+            return null;
+        try {
+            return Images.bitmapFromFile(FileIo.readAll(Path.of(config.bitmapPath)));
+        } catch (Refusal r) {
+            problems.add(new Problem(config.bitmapLine, "cannot read the bitmap " + config.bitmapPath + ": " + r.why()));
+        } catch (BadPicture p) {
+            problems.add(new Problem(config.bitmapLine, config.bitmapPath + ": " + p.getMessage(), p.hint));
+        }
+        return null;
+    }
+
+    /** The INI's icon; null when it names none or it cannot be used (a problem then). */
+    private static Images.Icon readIcon(Config config, List<Problem> problems) {
+        if (config.iconPath.isEmpty())
+            return null;
+        try {
+            return Images.iconFromFile(FileIo.readAll(Path.of(config.iconPath)));
+        } catch (Refusal r) {
+            problems.add(new Problem(config.iconLine, "cannot read the icon " + config.iconPath + ": " + r.why()));
+        } catch (BadPicture p) {
+            problems.add(new Problem(config.iconLine, config.iconPath + ": " + p.getMessage()));
+        }
+        return null;
+    }
+
+    /** The base's resources, which must hold the error dialog the kit writes into. */
+    private static List<Resource> baseResources(Pe pe) throws Refusal {
         if (pe.resourceSection < 0)
             throw new Refusal("the base launcher has no resources");
         List<Resource> resources = new ArrayList<>(pe.resources);
-        made.resources = resources;
-        Resource.Name dialogType = Resource.Name.of(Resource.RT_DIALOG);
-        Resource.Name dialogName = Resource.Name.of(ConfigTable.IDD_ERROR_LOG);
-        if (Pe.find(resources, dialogType, dialogName) == null)
+        if (Pe.find(resources, Resource.Name.of(Resource.RT_DIALOG), Resource.Name.of(ConfigTable.IDD_ERROR_LOG)) == null)
             throw new Refusal("the base launcher has no error dialog " + ConfigTable.IDD_ERROR_LOG);
-        Resource.Name bitmapType = Resource.Name.of(Resource.RT_BITMAP);
-        Resource.Name bitmapName = Resource.Name.of(ConfigTable.SPLASH_BITMAP_NAME);
+        return resources;
+    }
+
+    /** The splash's size settled (the base's bitmap's when the INI names none) and its scaled bitmaps read. */
+    private static List<ScaledSplash.Made> readSplash(Config config, List<Resource> resources, Bitmap bitmap,
+            List<Problem> problems) throws Refusal {
         int width = 0, height = 0;
         if (config.bitmapPath.isEmpty()) {
-            Resource old = Pe.find(resources, bitmapType, bitmapName);
+            Resource old = Pe.find(resources, Resource.Name.of(Resource.RT_BITMAP),
+                    Resource.Name.of(ConfigTable.SPLASH_BITMAP_NAME));
             int[] size = old == null ? null : Images.packedBitmapSize(old.data);
             if (size == null)
                 throw new Refusal("the base launcher has no usable splash bitmap");
@@ -266,69 +312,64 @@ public final class Builder {
             height = bitmap.height;
         }
         // Only with a readable bitmap can its size be compared.
-        if (config.bitmapPath.isEmpty() || bitmap != null)
+        boolean sized = config.bitmapPath.isEmpty() || bitmap != null;
+        if (sized)
             settleSplashSize(config, width, height, problems);
-        List<ScaledSplash.Made> scaled =
-                ScaledSplash.read(config, config.bitmapPath.isEmpty() || bitmap != null ? width : 0, height, problems);
-        Overlay overlay;
-        try {
-            overlay = Overlay.read(base.blob, base.image);
-        } catch (Refusal r) {
-            throw new Refusal("the base launcher " + r.why());
-        }
-        settleJar(config, base.blob, overlay, made, problems);
-        JarMainClass.settle(config, made.jar != null, problems);
+        return ScaledSplash.read(config, sized ? width : 0, height, problems);
+    }
+
+    /** The INI's console and splash settings against the kind of base. */
+    private static void checkKind(Config config, Pe pe, List<Problem> problems) {
         if (config.console >= 0 && (config.console == 1) != pe.isConsole())
             problems.add(new Problem(config.consoleLine, "console = " + config.console + ", but the base is a "
                     + (config.console == 1 ? "GUI" : "console") + " launcher"));
         if (pe.isConsole())
             refuseSplashTimeouts(config, problems);
-        if (check != null)
-            check.check(config, problems);
-        if (!problems.isEmpty()) {
-            made.close();
-            throw new BadConfig(problems);
+    }
+
+    /** The configuration's texts, pictures, version, manifest and dialog text into the resources. */
+    private static void putResources(List<Resource> resources, Config config, Bitmap bitmap,
+            List<ScaledSplash.Made> scaled, Images.Icon icon, String outputName) throws Refusal {
+        StringTable.put(resources, config.texts);
+        if (bitmap != null) {
+            Resource.Name bitmapType = Resource.Name.of(Resource.RT_BITMAP);
+            Resource.Name bitmapName = Resource.Name.of(ConfigTable.SPLASH_BITMAP_NAME);
+            Pe.remove(resources, bitmapType, bitmapName);
+            resources.add(new Resource(bitmapType, bitmapName, 0, 0, bitmap.packed));
         }
-        try {
-            StringTable.put(resources, config.texts);
-            if (bitmap != null) {
-                Pe.remove(resources, bitmapType, bitmapName);
-                resources.add(new Resource(bitmapType, bitmapName, 0, 0, bitmap.packed));
-            }
-            ScaledSplash.put(resources, scaled, bitmap != null);
-            if (icon != null)
-                replaceIcon(resources, icon);
-            if (config.hasVersion) {
-                // The names Explorer shows for the file itself.
-                if (!outputName.isEmpty()) {
-                    int dot = outputName.lastIndexOf('.');
-                    config.version.strings.put("OriginalFilename", outputName);
-                    config.version.strings.put("InternalName", dot <= 0 ? outputName : outputName.substring(0, dot));
-                }
-                Pe.removeType(resources, Resource.RT_VERSION);
-                resources.add(new Resource(Resource.Name.of(Resource.RT_VERSION), Resource.Name.of(1), 0, 0,
-                        config.version.build()));
-            }
-            if (config.hasManifest) {
-                Pe.removeType(resources, Resource.RT_MANIFEST);
-                if (config.manifest.asksForSomething())
-                    resources.add(new Resource(Resource.Name.of(Resource.RT_MANIFEST), Resource.Name.of(1), 0, 0,
-                            config.manifest.bytes()));
-            }
-            String appName = config.texts.get(ConfigTable.ITEM_APP_NAME);
-            if (appName != null) {
-                for (Resource r : resources) {
-                    if (!r.type.same(dialogType) || !r.name.same(dialogName))
-                        continue;
-                    r.data = Dialog.withStaticText(r.data, ConfigTable.ERROR_LOG_INTRO + appName + ":");
-                }
-            }
-            made.image = PeWriter.rebuild(pe, resources);
-            return made;
-        } catch (Refusal | RuntimeException e) {
-            made.close();
-            throw e;
+        ScaledSplash.put(resources, scaled, bitmap != null);
+        if (icon != null)
+            replaceIcon(resources, icon);
+        if (config.hasVersion)
+            putVersion(resources, config, outputName);
+        if (config.hasManifest) {
+            Pe.removeType(resources, Resource.RT_MANIFEST);
+            if (config.manifest.asksForSomething())
+                resources.add(new Resource(Resource.Name.of(Resource.RT_MANIFEST), Resource.Name.of(1), 0, 0,
+                        config.manifest.bytes()));
         }
+        String appName = config.texts.get(ConfigTable.ITEM_APP_NAME);
+        if (appName != null) {
+            Resource.Name dialogType = Resource.Name.of(Resource.RT_DIALOG);
+            Resource.Name dialogName = Resource.Name.of(ConfigTable.IDD_ERROR_LOG);
+            for (Resource r : resources) {
+                if (!r.type.same(dialogType) || !r.name.same(dialogName))
+                    continue;
+                r.data = Dialog.withStaticText(r.data, ConfigTable.ERROR_LOG_INTRO + appName + ":");
+            }
+        }
+    }
+
+    private static void putVersion(List<Resource> resources, Config config, String outputName) {
+        // The names Explorer shows for the file itself.
+        if (!outputName.isEmpty()) {
+            int dot = outputName.lastIndexOf('.');
+            config.version.strings.put("OriginalFilename", outputName);
+            config.version.strings.put("InternalName", dot <= 0 ? outputName : outputName.substring(0, dot));
+        }
+        Pe.removeType(resources, Resource.RT_VERSION);
+        resources.add(new Resource(Resource.Name.of(Resource.RT_VERSION), Resource.Name.of(1), 0, 0,
+                config.version.build()));
     }
 
     /**

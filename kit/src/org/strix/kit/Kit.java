@@ -9,126 +9,176 @@ import org.strix.kit.io.FileIo;
 import org.strix.kit.io.Refusal;
 import org.strix.kit.pe.Base;
 import org.strix.kit.pe.OutputFile;
-import java.io.PrintStream;
+import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.InvalidPathException;
-import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 
-/** The kit for build tools and the command line: {@link #build}. */
+/** The kit for build tools and the command line: {@link #build}, and the kit's {@link #version}. */
 public final class Kit {
     private Kit() {
     }
 
-    /** Makes the launcher the request names; nothing is written when it fails. */
+    /**
+     * Makes the launcher the request names; nothing is written when it fails. The failure's
+     * message is the kit's, its lines under "strix-kit did not make OUT:".
+     */
     public static BuildResult build(BuildRequest request) throws KitFailure {
+        String heading = "strix-kit did not make " + (request.output == null ? "a launcher"
+                : request.outName != null ? request.outName : request.output.toString()) + ":";
         try {
-            return buildChecked(request);
+            return buildChecked(new Names(request));
         } catch (KitFailure f) {
-            throw f;
+            throw f.under(heading);
         } catch (RuntimeException | Error e) {
-            throw KitFailure.internal(e);
+            throw KitFailure.internal(e).under(heading);
         }
     }
 
-    private static String text(Path p) {
-        return p.toString();
+    /** The kit's version, as its build was given it (the VERSION file). */
+    public static String version() {
+        return KitVersion.VERSION;
     }
 
-    private static BuildResult buildChecked(BuildRequest request) throws KitFailure {
+    /** The request and the names its messages use. */
+    private static final class Names {
+        final BuildRequest request;
+        final String ini, out;
+
+        Names(BuildRequest request) {
+            this.request = request;
+            this.ini = request.ini == null ? "" : request.iniName != null ? request.iniName : request.ini.toString();
+            this.out = request.output == null ? "" : request.outName != null ? request.outName
+                    : request.output.toString();
+        }
+
+        String base() {
+            return request.baseName != null ? request.baseName : request.base.toString();
+        }
+    }
+
+    private static BuildResult buildChecked(Names names) throws KitFailure {
+        BuildRequest request = names.request;
         if (request.ini == null || request.output == null)
             throw new KitFailure("strix-kit: a build needs an INI and an output", ExitCode.WRONG);
-        String iniName = request.iniName != null ? request.iniName : text(request.ini);
-        String outName = request.outName != null ? request.outName : text(request.output);
-        byte[] iniBytes;
-        if (request.iniText != null) {
-            iniBytes = Builder.utf8(request.iniText);
-        } else {
-            try {
-                iniBytes = FileIo.readAtMost(request.ini, Ini.MAX_BYTES);
-            } catch (Refusal r) {
-                throw new KitFailure(iniName + ": cannot read: " + r.why(), ExitCode.WRONG);
-            }
-        }
-        FileIo.Kind outKind = FileIo.kind(request.output);
-        if (outKind == FileIo.Kind.DIRECTORY)
-            throw new KitFailure(outName + ": is a folder; name the file to write", ExitCode.WRONG);
-        if (outKind == FileIo.Kind.OTHER)
-            throw new KitFailure(outName + ": is not a regular file; the kit replaces only a regular file",
-                    ExitCode.WRONG);
-        Path target = FileIo.outputTarget(request.output);
-        List<Path> inputs = new ArrayList<>();
-        if (request.iniText == null)
-            inputs.add(request.ini);
-        if (request.base != null)
-            inputs.add(request.base);
-        for (Path input : inputs)
-            if (FileIo.sameFile(input, request.output))
-                throw new KitFailure(outName + ": the output would overwrite an input ("
-                        + (input == request.ini ? iniName : request.baseName != null ? request.baseName : text(input)) + ")",
-                        ExitCode.WRONG);
+        byte[] iniBytes = iniBytes(names);
+        checkOutput(names);
         LibFolder.check(request.lib, request.libFolder);
         List<Problem> encoding = new ArrayList<>();
         String iniText = Builder.iniText(iniBytes, encoding);
-        Base base;
-        String baseName;
-        try {
-            if (request.base != null) {
-                baseName = request.baseName != null ? request.baseName : text(request.base);
-                base = Base.open(request.base);
-            } else {
-                boolean console = iniText != null && ConfigReader.consoleWanted(iniText) == 1;
-                base = Base.builtIn(console);
-                baseName = base.name;
-            }
-        } catch (Refusal r) {
-            String name = request.base == null ? "strix-kit"
-                    : request.baseName != null ? request.baseName : text(request.base);
-            throw new KitFailure(name + ": cannot read the base launcher: " + r.why(), ExitCode.UNUSABLE);
-        }
+        Base base = openBase(names, iniText);
         try (Base opened = base) {
             if (iniText == null)
-                throw new KitFailure(Builder.problemLines(iniName, encoding, ""), ExitCode.WRONG);
-            Builder.Made made;
+                throw new KitFailure(Builder.problemLines(names.ini, encoding, ""), ExitCode.WRONG);
+            String baseName = request.base != null ? names.base() : opened.name;
+            Builder.Made made = make(names, iniText, opened, baseName);
             try {
-                made = Builder.make(iniText, Builder.folderOf(iniName), opened, Builder.fileNameOf(outName),
-                        request.defaultJar == null ? null : request.defaultJar.toString(), request.check);
-            } catch (Builder.BadConfig bad) {
-                throw new KitFailure(Builder.problemLines(iniName, bad.problems, ""), ExitCode.WRONG);
-            } catch (Refusal r) {
-                throw new KitFailure(baseName + ": " + r.why(), ExitCode.UNUSABLE);
-            }
-            try {
-                for (String picture : made.pictures)
-                    if (FileIo.sameFile(Path.of(picture), request.output))
-                        throw new KitFailure(outName + ": the output would overwrite an input (" + picture + ")",
-                                ExitCode.WRONG);
-                Path folder = target.toAbsolutePath().getParent();
-                List<Problem> found = new ArrayList<>(made.config.warnings);
-                found.addAll(LibFolder.unfilled(made.config.texts.getOrDefault(ConfigTable.ITEM_CLASSPATH, ""),
-                        made.config.lineOf(ConfigTable.ITEM_CLASSPATH), folder,
-                        request.lib.isEmpty() ? null : request.libFolder, Builder.fileNameOf(outName)));
-                List<String> warnings = Builder.problemLines(iniName, found, "warning: ");
-                if (!request.lib.isEmpty()) {
-                    List<Path> read = new ArrayList<>(inputs);
-                    for (String picture : made.pictures)
-                        read.add(Path.of(picture));
-                    LibFolder.refuseOverwrites(folder.resolve(request.libFolder), request.lib, target, read);
-                    LibFolder.fill(folder.resolve(request.libFolder), request.lib);
-                }
-                writeOutput(made, target, baseName, warnings);
-                if (request.signCommand != null) {
-                    List<String> lines = new ArrayList<>(warnings);
-                    int code = Signer.sign(target, request.signCommand, lines);
-                    if (code != 0)
-                        throw new KitFailure(lines, code);
-                }
-                return new BuildResult(warnings);
+                return finish(names, made, baseName);
             } finally {
                 made.close();
             }
+        }
+    }
+
+    private static byte[] iniBytes(Names names) throws KitFailure {
+        if (names.request.iniText != null)
+            return Builder.utf8(names.request.iniText);
+        try {
+            return FileIo.readAtMost(names.request.ini, Ini.MAX_BYTES);
+        } catch (Refusal r) {
+            throw new KitFailure(names.ini + ": cannot read: " + r.why(), ExitCode.WRONG);
+        }
+    }
+
+    /** A regular file or nothing yet, and none of the inputs. */
+    private static void checkOutput(Names names) throws KitFailure {
+        BuildRequest request = names.request;
+        FileIo.Kind outKind = FileIo.kind(request.output);
+        if (outKind == FileIo.Kind.DIRECTORY)
+            throw new KitFailure(names.out + ": is a folder; name the file to write", ExitCode.WRONG);
+        if (outKind == FileIo.Kind.OTHER)
+            throw new KitFailure(names.out + ": is not a regular file; the kit replaces only a regular file",
+                    ExitCode.WRONG);
+        if (request.iniText == null && FileIo.sameFile(request.ini, request.output))
+            throw overwrites(names, names.ini);
+        if (request.base != null && FileIo.sameFile(request.base, request.output))
+            throw overwrites(names, names.base());
+    }
+
+    private static KitFailure overwrites(Names names, String input) {
+        return new KitFailure(names.out + ": the output would overwrite an input (" + input + ")", ExitCode.WRONG);
+    }
+
+    private static Base openBase(Names names, String iniText) throws KitFailure {
+        BuildRequest request = names.request;
+        try {
+            if (request.base != null)
+                return Base.open(request.base);
+            boolean console = iniText != null && ConfigReader.consoleWanted(iniText) == 1;
+            return Base.builtIn(console);
+        } catch (Refusal r) {
+            String name = request.base == null ? "strix-kit" : names.base();
+            throw new KitFailure(name + ": cannot read the base launcher: " + r.why(), ExitCode.UNUSABLE);
+        }
+    }
+
+    private static Builder.Made make(Names names, String iniText, Base base, String baseName) throws KitFailure {
+        BuildRequest request = names.request;
+        try {
+            return Builder.make(iniText, Builder.folderOf(names.ini), base, Builder.fileNameOf(names.out),
+                    request.defaultJar == null ? null : request.defaultJar.toString(), request.check);
+        } catch (Builder.BadConfig bad) {
+            throw new KitFailure(Builder.problemLines(names.ini, bad.problems, ""), ExitCode.WRONG);
+        } catch (Refusal r) {
+            throw new KitFailure(baseName + ": " + r.why(), ExitCode.UNUSABLE);
+        }
+    }
+
+    /** Writes the launcher (its folder first, when asked) and signs it, when asked. */
+    private static BuildResult finish(Names names, Builder.Made made, String baseName) throws KitFailure {
+        BuildRequest request = names.request;
+        for (String picture : made.pictures)
+            if (FileIo.sameFile(Path.of(picture), request.output))
+                throw overwrites(names, picture);
+        Path target = FileIo.outputTarget(request.output);
+        Path folder = target.toAbsolutePath().getParent();
+        List<Problem> found = new ArrayList<>(made.config.warnings);
+        found.addAll(LibFolder.unfilled(made.config.texts.getOrDefault(ConfigTable.ITEM_CLASSPATH, ""),
+                made.config.lineOf(ConfigTable.ITEM_CLASSPATH), folder,
+                request.lib.isEmpty() ? null : request.libFolder, Builder.fileNameOf(names.out)));
+        List<String> warnings = Builder.problemLines(names.ini, found, "warning: ");
+        if (request.createFolder)
+            createFolderOf(folder, warnings);
+        if (!request.lib.isEmpty()) {
+            List<Path> read = new ArrayList<>();
+            if (request.iniText == null)
+                read.add(request.ini);
+            if (request.base != null)
+                read.add(request.base);
+            for (String picture : made.pictures)
+                read.add(Path.of(picture));
+            LibFolder.refuseOverwrites(folder.resolve(request.libFolder), request.lib, target, read);
+            LibFolder.fill(folder.resolve(request.libFolder), request.lib);
+        }
+        writeOutput(made, target, baseName, warnings);
+        if (request.signCommand != null) {
+            List<String> lines = new ArrayList<>(warnings);
+            int code = Signer.sign(target, request.signCommand, lines);
+            if (code != 0)
+                throw new KitFailure(lines, code);
+        }
+        return new BuildResult(warnings);
+    }
+
+    private static void createFolderOf(Path folder, List<String> warnings) throws KitFailure {
+        try {
+            if (folder != null)
+                Files.createDirectories(folder);
+        } catch (IOException | SecurityException e) {
+            String why = e instanceof IOException ? FileIo.reason((IOException) e) : e.getMessage();
+            throw new KitFailure(concat(warnings, "cannot create the folder " + folder + ": " + why), ExitCode.UNUSABLE);
         }
     }
 
@@ -152,7 +202,7 @@ public final class Kit {
         }
         if (text == null)
             return files;
-        String iniName = request.iniName != null ? request.iniName : text(request.ini);
+        String iniName = request.iniName != null ? request.iniName : request.ini.toString();
         Config config = ConfigReader.read(Ini.parse(text, problems), Builder.folderOf(iniName), problems);
         List<String> named = new ArrayList<>(List.of(config.bitmapPath, config.iconPath));
         named.addAll(config.scaledBitmapPaths.values());

@@ -15,7 +15,11 @@ public final class KitFailure extends Exception {
     private final int exitCode;
 
     public KitFailure(List<String> lines, int exitCode) {
-        super(String.join("\n", lines), null, false, false);
+        this(String.join("\n", lines), lines, exitCode);
+    }
+
+    private KitFailure(String message, List<String> lines, int exitCode) {
+        super(message, null, false, false);
         this.lines = Collections.unmodifiableList(new ArrayList<>(lines));
         this.exitCode = exitCode;
     }
@@ -34,6 +38,13 @@ public final class KitFailure extends Exception {
                 ExitCode.UNUSABLE);
     }
 
+    /** The same failure, its message the heading and then the lines, one a line: what a build tool shows. */
+    KitFailure under(String heading) {
+        String nl = System.lineSeparator();
+        return new KitFailure(heading + nl + String.join(nl, lines), lines, exitCode);
+    }
+
+    /** The lines the command line prints on standard error. */
     public List<String> lines() {
         return lines;
     }

@@ -1,5 +1,9 @@
 package org.strix.kit;
 
+import org.strix.kit.config.Problem;
+import org.strix.kit.io.FileIo;
+import org.strix.kit.io.Refusal;
+import org.strix.kit.pe.OutputFile;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.HashMap;
@@ -7,10 +11,6 @@ import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 
-import org.strix.kit.config.Problem;
-import org.strix.kit.io.FileIo;
-import org.strix.kit.io.Refusal;
-import org.strix.kit.pe.OutputFile;
 
 /**
  * The folder beside the launcher that a build fills with the project's

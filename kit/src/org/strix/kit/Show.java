@@ -54,16 +54,40 @@ public final class Show {
         if (!isLauncher || Pe.find(resources, Resource.Name.of(Resource.RT_DIALOG),
                 Resource.Name.of(ConfigTable.IDD_ERROR_LOG)) == null)
             throw new Refusal("not a launcher: no configuration items or no error dialog");
-        VersionInfo version = null;
+        Shown shown = new Shown();
+        String ini = ConfigWriter.ini(texts, version(resources), picturesNote(resources), shown.unwritable);
+        int firstLine = ini.indexOf('\n') + 1;
+        ini = ini.substring(0, firstLine) + buildNote(base, pe) + ini.substring(firstLine);
+        Resource manifest = Pe.find(resources, Resource.Name.of(Resource.RT_MANIFEST), Resource.Name.of(1));
+        if (manifest != null) {
+            String[] why = {""};
+            Manifest options = Manifest.read(manifest.data, why);
+            if (options == null)
+                throw new Refusal(why[0]);
+            String section = options.iniSection();
+            if (!section.isEmpty())
+                ini += "\n" + section;
+        }
+        shown.ini = ini;
+        return shown;
+    }
+
+    /** The version information; null when the launcher holds none. */
+    private static VersionInfo version(List<Resource> resources) throws Refusal {
         for (Resource r : resources) {
             if (!r.type.isText() && r.type.id == Resource.RT_VERSION) {
                 String[] why = {""};
-                version = VersionInfo.read(r.data, why);
+                VersionInfo version = VersionInfo.read(r.data, why);
                 if (version == null)
                     throw new Refusal(why[0]);
-                break;
+                return version;
             }
         }
+        return null;
+    }
+
+    /** What the launcher holds of pictures, as comments; empty for none. */
+    private static String picturesNote(List<Resource> resources) {
         StringBuilder note = new StringBuilder();
         Resource bitmap = Pe.find(resources, Resource.Name.of(Resource.RT_BITMAP),
                 Resource.Name.of(ConfigTable.SPLASH_BITMAP_NAME));
@@ -80,9 +104,11 @@ public final class Show {
         if (note.length() > 0)
             note.append("# name files here (bitmap = ..., icon = ...) to replace them, or build with\n"
                     + "# --base pointing at this launcher to keep them\n");
-        Shown shown = new Shown();
-        String ini = ConfigWriter.ini(texts, version, note.toString(), shown.unwritable);
-        // What the kit put around the string table, said in [launcher].
+        return note.toString();
+    }
+
+    /** What the kit put around the string table, said in [launcher]. */
+    private static String buildNote(Base base, Pe pe) throws Refusal {
         StringBuilder build = new StringBuilder(pe.isConsole() ? "# a console launcher\nconsole = 1\n"
                 : "# a GUI launcher (console = 1 builds a console one)\n");
         Overlay overlay = Overlay.read(base.blob, base.image);
@@ -91,19 +117,6 @@ public final class Show {
                     .append(" bytes: build --base keeps it, jar = FILE replaces it\n");
         if (overlay.isSigned)
             build.append("# it is signed; a build drops the signature (strix-kit sign signs again)\n");
-        int firstLine = ini.indexOf('\n') + 1;
-        ini = ini.substring(0, firstLine) + build + ini.substring(firstLine);
-        Resource manifest = Pe.find(resources, Resource.Name.of(Resource.RT_MANIFEST), Resource.Name.of(1));
-        if (manifest != null) {
-            String[] why = {""};
-            Manifest options = Manifest.read(manifest.data, why);
-            if (options == null)
-                throw new Refusal(why[0]);
-            String section = options.iniSection();
-            if (!section.isEmpty())
-                ini += "\n" + section;
-        }
-        shown.ini = ini;
-        return shown;
+        return build.toString();
     }
 }

@@ -413,11 +413,18 @@ class SafetyTest extends KitFixture {
 
     @Test
     void helpGoesToStandardOutput() {
-        String[][] cases = {{"--help"}, {"-h"}, {"build", "--help"}, {"init", "-h"}, {"show", "--help"}};
+        // Every command's line for the kit's help; one command's own usage for its help.
+        String[][] cases = {
+            {"--help"}, {"-h"}, {"help"},
+            {"build", "--help"}, {"help", "build"}, {"init", "-h"}, {"show", "--help"},
+            {"sign", "--help"}, {"help", "sign"}, {"import", "-h"}, {"version", "--help"}, {"help", "help"},
+        };
         for (String[] args : cases) {
             CliResult r = runCli(args);
+            String command = args.length == 1 ? "init" : args[0].equals("help") ? args[1] : args[0];
             assertEquals(0, r.code, String.join(" ", args));
-            assertTrue(r.out.startsWith("usage: strix-kit init"), r.out);
+            assertTrue(r.out.startsWith("usage: strix-kit " + command), r.out);
+            assertEquals(args.length == 1, r.out.contains("\n       strix-kit build "), r.out);
             assertEquals("", r.err);
         }
     }

@@ -17,7 +17,7 @@ public final class Main {
     /** The command line: the exit code; nothing but one line at worst goes wrong unexpectedly. */
     public static int run(String[] args, PrintStream out, PrintStream err) {
         try {
-            return Cli.run(args, out, err);
+            return Commands.run(args, out, err);
         } catch (RuntimeException | Error e) {
             err.println(KitFailure.internal(e).lines().get(0));
             err.flush();

@@ -9,53 +9,39 @@ import java.io.PrintStream;
 import java.util.List;
 
 /** strix-kit package CONFIG.ini -o OUTDIR [--base LAUNCHER.exe] [--sign -- SIGNING-COMMAND...]. */
-final class PackageCommand {
-    private PackageCommand() {
+final class PackageCommand extends Command {
+    private static final String SIGN_LAST = "--sign takes -- and the signing command, last";
+
+    PackageCommand() {
+        super("package", "CONFIG.ini -o OUTDIR [--base LAUNCHER.exe] [--sign -- SIGNING-COMMAND...]",
+                "makes OUTDIR/<appName>/ (the launcher, lib\\, jre\\ and the [package] files), its zip\n"
+                        + "and its MSI (made by wixl) from the INI and its [package]; --sign signs the launcher and\n"
+                        + "the MSI with the signing command",
+                Syntax.withTail("INI", "name the INI file",
+                        Option.valued("-o", "OUTDIR", "a folder name", "the folder the app folder, zip and MSI go into"),
+                        Option.valued("--base", "LAUNCHER.exe", "a file name",
+                                "the launcher to start from (default: the one inside the kit)"),
+                        Option.flag("--sign", "sign with the command after --, {in} and {out} filled in")));
     }
 
-    static int run(List<String> args, PrintStream out, PrintStream err) {
-        String ini = "", output = "", base = "";
-        List<String> sign = null;
-        for (int i = 0; i < args.size(); i++) {
-            String a = args.get(i);
-            if (Usage.isHelp(a))
-                return Usage.help(out);
-            if (a.equals("--sign")) {
-                if (i + 2 >= args.size() || !args.get(i + 1).equals("--"))
-                    return Usage.usage(err, "package: --sign takes -- and the signing command, last");
-                sign = args.subList(i + 2, args.size());
-                break;
-            }
-            if (a.equals("-o") || a.equals("--base")) {
-                if (i + 1 >= args.size())
-                    return Usage.usage(err, "package: " + a + " needs " + (a.equals("-o") ? "a folder" : "a file") + " name");
-                if (a.equals("-o"))
-                    output = args.get(++i);
-                else
-                    base = args.get(++i);
-            } else if (!a.isEmpty() && a.charAt(0) != '-' && ini.isEmpty()) {
-                ini = a;
-            } else if (!a.isEmpty() && a.charAt(0) == '-') {
-                return Usage.usage(err, "package: unknown option '" + a + "'");
-            } else {
-                return Usage.usage(err, "package: one INI only ('" + ini + "' and '" + a + "')");
-            }
-        }
-        if (ini.isEmpty())
-            return Usage.usage(err, "package: name the INI file");
+    @Override
+    int run(Options options, PrintStream out, PrintStream err) throws Options.Wrong {
+        String ini = options.operand(), output = options.value("-o"), base = options.value("--base");
+        if (options.has("--sign") != (options.tail != null) || (options.tail != null && options.tail.isEmpty()))
+            throw new Options.Wrong(SIGN_LAST);
         if (output.isEmpty())
-            return Usage.usage(err, "package: name the output folder with -o OUTDIR");
+            throw new Options.Wrong("name the output folder with -o OUTDIR");
+        List<String> sign = options.tail;
         try {
             PackageRequest request = new PackageRequest(Usage.path(ini)).outDir(Usage.path(output))
                     .names(ini, output, base.isEmpty() ? null : base).signCommand(sign);
             if (!base.isEmpty())
                 request.base(Usage.path(base));
             PackageResult result = Packager.pack(request);
-            Usage.print(err, result.lines());
+            Usage.lines(err, result.lines());
             return ExitCode.DONE;
         } catch (KitFailure f) {
-            Usage.print(err, f.lines());
-            return f.exitCode();
+            return Usage.failed(err, f);
         }
     }
 }

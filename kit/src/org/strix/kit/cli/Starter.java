@@ -72,6 +72,11 @@ final class Starter {
         String quotedName = iniValue(name);
         String main = mainClass.isEmpty() ? classFromName(name) : mainClass;
         String status = iniValue("Starting " + name + "...");
+        return launcherSection(quotedName, main) + splashTexts(quotedName, status) + otherSections(quotedName);
+    }
+
+    /** The head comment and [launcher]'s class, classpath, Java and window keys. */
+    private String launcherSection(String quotedName, String main) {
         return "; A launcher for " + name + ", made by strix-kit init. Make the executable with\n"
                 + ";     strix-kit build THIS.ini -o " + name + ".exe\n"
                 + "; and put the application's jars in a folder lib beside it. Every key is\n"
@@ -93,8 +98,12 @@ final class Starter {
                 + "; shows.\n"
                 + "useJavaw = 1\n"
                 + "exitOnAppWindow = 1\n"
-                + "\n"
-                + "; The splash: the name on the picture, the status line below it.\n"
+                + "\n";
+    }
+
+    /** [launcher]'s splash texts: the name on the picture, the status line below it. */
+    private static String splashTexts(String quotedName, String status) {
+        return "; The splash: the name on the picture, the status line below it.\n"
                 + "showSplash = 1\n"
                 + "versionText = " + quotedName + "\n"
                 + "versionTextX = " + TEXT_LEFT + "\n"
@@ -109,8 +118,12 @@ final class Starter {
                 + "statusFontName = Tahoma\n"
                 + "statusFontSize = 9\n"
                 + "statusTextColor = 176,196,216\n"
-                + "\n"
-                + "[splash]\n"
+                + "\n";
+    }
+
+    /** [splash]'s pictures, [manifest] and [version]. */
+    private static String otherSections(String quotedName) {
+        return "[splash]\n"
                 + "; A plain picture of the kit's making: replace them with your own (a PNG or\n"
                 + "; a 24-bit BMP, and an .ico file).\n"
                 + "bitmap = " + BITMAP_NAME + "\n"

@@ -1,6 +1,5 @@
 package org.strix.kit.config;
 
-import org.strix.kit.io.Le;
 import org.strix.kit.io.Utf;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -8,16 +7,9 @@ import java.util.List;
 
 /** Checks an INI document and turns it into a {@link Config}; every problem is added. */
 public final class ConfigReader {
-    /** productVersion also gives FileVersion and the numbers of the fixed part. */
-    static final String[][] VERSION_KEYS = {{"productName", "ProductName"},
-        {"productVersion", "ProductVersion"}, {"companyName", "CompanyName"},
-        {"legalCopyright", "LegalCopyright"}, {"fileDescription", "FileDescription"},
-        {"trademarks", "LegalTrademarks"}};
     private static final List<String> SECTIONS =
             Arrays.asList("launcher", "splash", "messages", "version", "manifest", "package");
     private static final List<String> SPLASH_KEYS = Arrays.asList("bitmap", "icon");
-    private static final List<String> MANIFEST_KEYS =
-            Arrays.asList("utf8", "dpiAware", "executionLevel", "supportedOS");
     private static final String CLASSPATH_HINT = "each entry is D (a folder), A (an archive), S (a folder whose .jar "
             + "and .zip files are added) or E (a variable), then 1 or 0, then the "
             + "path, ended by ';': A1.\\lib\\app.jar;S0.\\lib;";
@@ -52,7 +44,7 @@ public final class ConfigReader {
         // The code page the manifest asks for decides how texts are counted.
         for (Ini.Section section : doc)
             if (section.name.equals("manifest"))
-                readManifest(section);
+                ManifestSection.read(section, config, problems);
         for (Ini.Section section : doc) {
             switch (section.name) {
                 case "launcher":
@@ -65,7 +57,7 @@ public final class ConfigReader {
                     readSplash(section);
                     break;
                 case "version":
-                    readVersion(section);
+                    VersionSection.read(section, config, problems);
                     break;
                 case "manifest":
                     break;
@@ -382,146 +374,6 @@ public final class ConfigReader {
             } else {
                 config.iconPath = joinPath(baseDir, e.value);
                 config.iconLine = e.line;
-            }
-        }
-    }
-
-    /** A Windows language id in four hexadecimal digits, such as 0409; 0000 is neutral. */
-    private void readVersionLanguage(Ini.Entry e) {
-        int language = 0;
-        boolean ok = e.value.length() == 4;
-        for (int i = 0; i < e.value.length(); i++) {
-            int digit = Le.hexDigit(e.value.charAt(i));
-            ok = ok && digit >= 0;
-            language = language * 16 + Math.max(digit, 0);
-        }
-        if (!ok) {
-            problems.add(new Problem(e.line, "language = " + e.value
-                    + ": expected a language id of four hexadecimal digits, such as 0409"));
-            return;
-        }
-        config.version.language = language & 0xFFFF;
-    }
-
-    /** One to four dotted numbers 0..65535; null otherwise. */
-    static int[] parseDottedVersion(String s) {
-        int[] parts = new int[4];
-        int start = 0;
-        for (int i = 0; i < 4; i++) {
-            int dot = s.indexOf('.', start);
-            String piece = s.substring(start, dot < 0 ? s.length() : dot);
-            if (piece.isEmpty() || piece.charAt(0) == '-' || piece.charAt(0) == '+')
-                return null;
-            Long v = Rules.parseInteger(piece, 0, 65535);
-            if (v == null)
-                return null;
-            parts[i] = (int) (long) v;
-            if (dot < 0)
-                return parts;
-            start = dot + 1;
-        }
-        return null;
-    }
-
-    private void readVersion(Ini.Section section) {
-        config.hasVersion = true;
-        List<String> keys = new ArrayList<>();
-        for (String[] k : VERSION_KEYS)
-            keys.add(k[0]);
-        keys.add("language");
-        for (Ini.Entry e : section.entries) {
-            String[] key = null;
-            for (String[] k : VERSION_KEYS)
-                if (e.key.equals(k[0]))
-                    key = k;
-            if (e.key.equals("language")) {
-                readVersionLanguage(e);
-                continue;
-            }
-            if (key == null) {
-                problems.add(new Problem(e.line, "unknown key '" + e.key + "' in [version] (productName, "
-                        + "productVersion, companyName, legalCopyright, fileDescription, trademarks, language)",
-                        Suggest.hint(e.key, keys)));
-                continue;
-            }
-            // Version texts are stored in UTF-16 and read as such.
-            if (e.value.length() > Config.MAX_TEXT_UNITS) {
-                problems.add(new Problem(e.line, e.key + ": " + e.value.length() + " characters, at most "
-                        + Config.MAX_TEXT_UNITS + " allowed"));
-                continue;
-            }
-            if (e.key.equals("productVersion")) {
-                int[] parts = parseDottedVersion(e.value);
-                if (parts == null) {
-                    problems.add(new Problem(e.line, "productVersion = " + e.value
-                            + ": expected one to four dotted numbers 0..65535, such as 2.1.0"));
-                    continue;
-                }
-                System.arraycopy(parts, 0, config.version.parts, 0, 4);
-                config.version.strings.put("FileVersion", e.value);
-            }
-            config.version.strings.put(key[1], e.value);
-            config.versionLines.put(e.key, e.line);
-        }
-    }
-
-    private static int wordIndex(String value, String[] words) {
-        for (int i = 0; i < words.length; i++)
-            if (value.equals(words[i]))
-                return i;
-        return -1;
-    }
-
-    /** supportedOS: names separated by commas and/or blanks; null, or bad[0] says what is wrong. */
-    private static boolean parseSystems(String value, Manifest m, String[] bad) {
-        m.systems = 0;
-        int at = 0;
-        while (at < value.length()) {
-            int end = at;
-            while (end < value.length() && value.charAt(end) != ',' && value.charAt(end) != ' ')
-                end++;
-            String word = value.substring(at, end);
-            at = end == value.length() ? value.length() : end + 1;
-            if (word.isEmpty())
-                continue;
-            int found = wordIndex(word, Manifest.SYSTEM_WORDS);
-            if (found < 0 || (m.systems & (1 << found)) != 0) {
-                bad[0] = found >= 0 ? word + " is named twice" : "unknown system '" + word + "'";
-                return false;
-            }
-            m.systems |= 1 << found;
-        }
-        return true;
-    }
-
-    private void readManifest(Ini.Section section) {
-        config.hasManifest = true;
-        Manifest m = config.manifest;
-        for (Ini.Entry e : section.entries) {
-            int index;
-            String[] bad = {""};
-            if (e.key.equals("utf8")) {
-                if (!e.value.equals("0") && !e.value.equals("1"))
-                    problems.add(new Problem(e.line, "utf8 = " + e.value + ": expected 0 or 1"));
-                m.utf8 = e.value.equals("1");
-            } else if (e.key.equals("dpiAware")) {
-                if ((index = wordIndex(e.value, Manifest.DPI_WORDS)) < 0)
-                    problems.add(new Problem(e.line, "dpiAware = " + e.value + ": expected none, system or permonitorv2"));
-                else
-                    m.dpi = index;
-            } else if (e.key.equals("executionLevel")) {
-                if ((index = wordIndex(e.value, Manifest.LEVEL_WORDS)) < 0)
-                    problems.add(new Problem(e.line, "executionLevel = " + e.value
-                            + ": expected none, asInvoker, highestAvailable or requireAdministrator"));
-                else
-                    m.level = index;
-            } else if (e.key.equals("supportedOS")) {
-                if (!parseSystems(e.value, m, bad))
-                    problems.add(new Problem(e.line, "supportedOS = " + e.value + ": " + bad[0]
-                            + " (win7, win8, win81, win10)"));
-            } else {
-                problems.add(new Problem(e.line, "unknown key '" + e.key + "' in [manifest] (utf8, "
-                        + "dpiAware, executionLevel, supportedOS)", Suggest.hint(e.key, MANIFEST_KEYS)));
             }
         }
     }

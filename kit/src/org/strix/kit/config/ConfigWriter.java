@@ -49,7 +49,7 @@ public final class ConfigWriter {
             out.append("\n[messages]\n").append(messages);
         if (version != null) {
             out.append("\n[version]\n");
-            for (String[] k : ConfigReader.VERSION_KEYS) {
+            for (String[] k : VersionSection.KEYS) {
                 String value = version.strings.get(k[1]);
                 if (value != null)
                     out.append(line(k[0], value, false, unwritable));

@@ -180,49 +180,57 @@ public final class Ini {
             String s = trim(raw);
             if (s.isEmpty() || s.charAt(0) == ';' || s.charAt(0) == '#')
                 continue;
-            if (s.charAt(0) == '[') {
-                if (s.charAt(s.length() - 1) != ']') {
-                    problems.add(new Problem(line, "a section line must end with ']'"));
-                    current = null;
-                    continue;
-                }
-                String name = s.length() >= 2 ? trim(s.substring(1, s.length() - 1)) : "";
-                if (!validName(name)) {
-                    problems.add(new Problem(line, "malformed section name '" + name + "'"));
-                    current = null;
-                    continue;
-                }
-                Integer first = firstSections.putIfAbsent(name, line);
-                if (first != null)
-                    problems.add(new Problem(line, "section [" + name + "] again (first at line "
-                            + first + ")"));
-                current = new Section(name, line);
-                doc.add(current);
-                continue;
-            }
-            int eq = s.indexOf('=');
-            if (eq < 0) {
-                problems.add(new Problem(line, "expected 'key = value', '[section]' or a comment"));
-                continue;
-            }
-            String key = trim(s.substring(0, eq));
-            String value = trim(s.substring(eq + 1));
-            if (!validName(key)) {
-                problems.add(new Problem(line, "malformed key '" + key + "'"));
-                continue;
-            }
-            if (current == null) {
-                problems.add(new Problem(line, "key '" + key + "' outside a section"));
-                continue;
-            }
-            Integer first = current.firstLines.putIfAbsent(key, line);
-            if (first != null) {
-                problems.add(new Problem(line, "key '" + key + "' again (first at line " + first + ")"));
-                continue;
-            }
-            current.entries.add(new Entry(key, stripQuotes(value), line));
+            if (s.charAt(0) == '[')
+                current = sectionLine(s, line, doc, firstSections, problems);
+            else
+                keyLine(s, line, current, problems);
         }
         return doc;
+    }
+
+    /** A [section] line: the section it opens, or null when it is malformed (a problem then). */
+    private static Section sectionLine(String s, int line, List<Section> doc, Map<String, Integer> firstSections,
+            List<Problem> problems) {
+        if (s.charAt(s.length() - 1) != ']') {
+            problems.add(new Problem(line, "a section line must end with ']'"));
+            return null;
+        }
+        String name = s.length() >= 2 ? trim(s.substring(1, s.length() - 1)) : "";
+        if (!validName(name)) {
+            problems.add(new Problem(line, "malformed section name '" + name + "'"));
+            return null;
+        }
+        Integer first = firstSections.putIfAbsent(name, line);
+        if (first != null)
+            problems.add(new Problem(line, "section [" + name + "] again (first at line " + first + ")"));
+        Section section = new Section(name, line);
+        doc.add(section);
+        return section;
+    }
+
+    /** A key = value line, into the current section (null: none, or a malformed one). */
+    private static void keyLine(String s, int line, Section current, List<Problem> problems) {
+        int eq = s.indexOf('=');
+        if (eq < 0) {
+            problems.add(new Problem(line, "expected 'key = value', '[section]' or a comment"));
+            return;
+        }
+        String key = trim(s.substring(0, eq));
+        String value = trim(s.substring(eq + 1));
+        if (!validName(key)) {
+            problems.add(new Problem(line, "malformed key '" + key + "'"));
+            return;
+        }
+        if (current == null) {
+            problems.add(new Problem(line, "key '" + key + "' outside a section"));
+            return;
+        }
+        Integer first = current.firstLines.putIfAbsent(key, line);
+        if (first != null) {
+            problems.add(new Problem(line, "key '" + key + "' again (first at line " + first + ")"));
+            return;
+        }
+        current.entries.add(new Entry(key, stripQuotes(value), line));
     }
 
     /** The text with each character that unescape reads back written as its escape. */

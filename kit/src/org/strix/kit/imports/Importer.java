@@ -1,7 +1,7 @@
 package org.strix.kit.imports;
 
-import org.strix.kit.ExitCode;
 import org.strix.kit.BuildRequest;
+import org.strix.kit.ExitCode;
 import org.strix.kit.KitFailure;
 import org.strix.kit.KitVersion;
 import java.io.IOException;
@@ -19,7 +19,7 @@ public final class Importer {
     private Importer() {
     }
 
-    static ImportResult run(ImportRequest request) throws KitFailure {
+    public static ImportResult run(ImportRequest request) throws KitFailure {
         Report report = new Report(request.configName);
         XmlElement root = read(request, report);
         Located located = ConfigLocator.locate(root, request.execution, report);

@@ -1,9 +1,9 @@
 package org.strix.kit.imports;
 
+import org.strix.kit.config.Rules;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
-import org.strix.kit.config.Rules;
 
 /** The jre element: where Java is looked for, its versions, its architecture, its options. */
 final class RuntimeMapping {

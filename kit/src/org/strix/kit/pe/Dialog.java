@@ -55,8 +55,9 @@ public final class Dialog {
         return true;
     }
 
+    private static final String DAMAGED = "the error dialog's template is damaged";
+
     private static Pieces split(byte[] d) throws Refusal {
-        final String damaged = "the error dialog's template is damaged";
         if (d.length < 26 || Le.get16(d, 0) != 1 || Le.get16(d, 2) != 0xFFFF)
             throw new Refusal("the error dialog is not an extended dialog template");
         long style = Le.get32(d, 12);
@@ -65,59 +66,64 @@ public final class Dialog {
         int[] ordinal = {0};
         String[] text = {""};
         if (!skipNameOrOrdinal(d, at, ordinal, text) || !skipNameOrOrdinal(d, at, ordinal, text))
-            throw new Refusal(damaged);
+            throw new Refusal(DAMAGED);
         if (readUtf16z(d, at) == null)
-            throw new Refusal(damaged);
+            throw new Refusal(DAMAGED);
         if ((style & 0x40) != 0) { // DS_SETFONT: size, weight, italic, charset, face
             if (!Le.inRange(d.length, at[0], 6))
-                throw new Refusal(damaged);
+                throw new Refusal(DAMAGED);
             at[0] += 6;
             if (readUtf16z(d, at) == null)
-                throw new Refusal(damaged);
+                throw new Refusal(DAMAGED);
         }
         Pieces pieces = new Pieces();
         pieces.headerEnd = at[0];
         for (int i = 0; i < count; i++) {
-            at[0] = (at[0] + 3) & ~3;
-            Item item = new Item();
-            item.begin = at[0];
-            if (!Le.inRange(d.length, at[0], 24))
-                throw new Refusal(damaged);
-            long id = Le.get32(d, at[0] + 20);
-            at[0] += 24;
-            int[] classOrdinal = {0};
-            String[] className = {""};
-            if (!skipNameOrOrdinal(d, at, classOrdinal, className))
-                throw new Refusal(damaged);
-            item.titleBegin = at[0];
-            int[] titleOrdinal = {0};
-            String[] title = {""};
-            if (!skipNameOrOrdinal(d, at, titleOrdinal, title))
-                throw new Refusal(damaged);
-            item.title = title[0];
-            item.titleEnd = at[0];
-            if (!Le.inRange(d.length, at[0], 2))
-                throw new Refusal(damaged);
-            int extra = Le.get16(d, at[0]);
-            at[0] += 2;
-            if (!Le.inRange(d.length, at[0], extra))
-                throw new Refusal(damaged);
-            at[0] += extra;
-            item.end = at[0];
-            boolean isStatic = classOrdinal[0] == 0x0082;
-            if (!className[0].isEmpty()) {
-                StringBuilder lower = new StringBuilder();
-                for (char c : className[0].toCharArray())
-                    lower.append((char) (c < 128 ? (c | 0x20) : 0));
-                isStatic = lower.toString().equals("static");
-            }
-            if (pieces.target < 0 && isStatic && (id & 0xFFFF) == 0xFFFF && titleOrdinal[0] == 0)
+            if (readItem(d, at, pieces) && pieces.target < 0)
                 pieces.target = i;
-            pieces.items.add(item);
         }
         if (pieces.target < 0)
             throw new Refusal("the error dialog has no static text with id -1");
         return pieces;
+    }
+
+    /** The item at at[0] (aligned first) added to pieces; whether it is a static text with id -1 and a text title. */
+    private static boolean readItem(byte[] d, int[] at, Pieces pieces) throws Refusal {
+        at[0] = (at[0] + 3) & ~3;
+        Item item = new Item();
+        item.begin = at[0];
+        if (!Le.inRange(d.length, at[0], 24))
+            throw new Refusal(DAMAGED);
+        long id = Le.get32(d, at[0] + 20);
+        at[0] += 24;
+        int[] classOrdinal = {0};
+        String[] className = {""};
+        if (!skipNameOrOrdinal(d, at, classOrdinal, className))
+            throw new Refusal(DAMAGED);
+        item.titleBegin = at[0];
+        int[] titleOrdinal = {0};
+        String[] title = {""};
+        if (!skipNameOrOrdinal(d, at, titleOrdinal, title))
+            throw new Refusal(DAMAGED);
+        item.title = title[0];
+        item.titleEnd = at[0];
+        if (!Le.inRange(d.length, at[0], 2))
+            throw new Refusal(DAMAGED);
+        int extra = Le.get16(d, at[0]);
+        at[0] += 2;
+        if (!Le.inRange(d.length, at[0], extra))
+            throw new Refusal(DAMAGED);
+        at[0] += extra;
+        item.end = at[0];
+        pieces.items.add(item);
+        boolean isStatic = classOrdinal[0] == 0x0082;
+        if (!className[0].isEmpty()) {
+            StringBuilder lower = new StringBuilder();
+            for (char c : className[0].toCharArray())
+                lower.append((char) (c < 128 ? (c | 0x20) : 0));
+            isStatic = lower.toString().equals("static");
+        }
+        return isStatic && (id & 0xFFFF) == 0xFFFF && titleOrdinal[0] == 0;
     }
 
     public static String staticText(byte[] dialog) throws Refusal {

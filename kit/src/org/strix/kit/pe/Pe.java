@@ -208,31 +208,38 @@ public final class Pe {
                     return false;
                 }
                 path.language = name.id;
-                if (!Le.inRange(sectionSize, target, RES_DATA_ENTRY_SIZE)) {
-                    why = "a resource data entry lies outside the resource section";
+                if (!readData(target, path))
                     return false;
-                }
-                if (!firstVisit(target))
-                    return false;
-                int entry = (int) (sectionStart + target);
-                long rva = Le.get32(file, entry), size = Le.get32(file, entry + 4);
-                path.codePage = Le.get32(file, entry + 8);
-                if (rva < sectionRva || !Le.inRange(sectionSize, rva - sectionRva, size)) {
-                    why = "the data of resource " + path.type + "/" + path.name
-                            + " lies outside the resource section";
-                    return false;
-                }
-                if (!countCopy(size))
-                    return false;
-                if (out.size() >= MAX_RESOURCES) {
-                    why = "too many resources";
-                    return false;
-                }
-                int data = (int) (sectionStart + (rva - sectionRva));
-                byte[] copy = new byte[(int) size];
-                System.arraycopy(file, data, copy, 0, (int) size);
-                out.add(new Resource(path.type, path.name, path.language, path.codePage, copy));
             }
+            return true;
+        }
+
+        /** The data entry at target, of the resource path names, copied out. */
+        private boolean readData(long target, Resource path) {
+            if (!Le.inRange(sectionSize, target, RES_DATA_ENTRY_SIZE)) {
+                why = "a resource data entry lies outside the resource section";
+                return false;
+            }
+            if (!firstVisit(target))
+                return false;
+            int entry = (int) (sectionStart + target);
+            long rva = Le.get32(file, entry), size = Le.get32(file, entry + 4);
+            path.codePage = Le.get32(file, entry + 8);
+            if (rva < sectionRva || !Le.inRange(sectionSize, rva - sectionRva, size)) {
+                why = "the data of resource " + path.type + "/" + path.name
+                        + " lies outside the resource section";
+                return false;
+            }
+            if (!countCopy(size))
+                return false;
+            if (out.size() >= MAX_RESOURCES) {
+                why = "too many resources";
+                return false;
+            }
+            int data = (int) (sectionStart + (rva - sectionRva));
+            byte[] copy = new byte[(int) size];
+            System.arraycopy(file, data, copy, 0, (int) size);
+            out.add(new Resource(path.type, path.name, path.language, path.codePage, copy));
             return true;
         }
     }
@@ -240,6 +247,19 @@ public final class Pe {
     /** Checks the headers and the resource tree of the file whose image is b; throws with the reason. */
     public static Pe read(byte[] b, long fileSize) throws Refusal {
         Pe pe = new Pe(b, fileSize);
+        readHeaders(pe);
+        checkSections(pe);
+        long rsrcRva = pe.directory(DIR_RESOURCE)[0];
+        if (rsrcRva == 0)
+            return pe;
+        readResources(pe, rsrcRva);
+        return pe;
+    }
+
+    /** The DOS, PE and COFF headers and the optional header's sizes, checked against the file. */
+    private static void readHeaders(Pe pe) throws Refusal {
+        byte[] b = pe.bytes;
+        long fileSize = pe.fileSize;
         if (fileSize < 64 || !startsWithMz(b))
             throw new Refusal("not a Windows executable (no MZ header)");
         pe.peOffset = (int) Math.min(Integer.MAX_VALUE, Le.get32(b, DOS_PE_OFFSET));
@@ -269,6 +289,11 @@ public final class Pe {
         if (pe.sectionCount == 0
                 || !Le.inRange(fileSize, pe.sectionTable, (long) pe.sectionCount * SECTION_HEADER_SIZE))
             throw new Refusal(TRUNCATED);
+    }
+
+    /** The alignments, and the sections within the file, in address order. */
+    private static void checkSections(Pe pe) throws Refusal {
+        byte[] b = pe.bytes;
         long fileAlignment = Le.get32(b, pe.optionalOffset + OPT_FILE_ALIGNMENT);
         long sectionAlignment = Le.get32(b, pe.optionalOffset + OPT_SECTION_ALIGNMENT);
         if (fileAlignment < 512 || (fileAlignment & (fileAlignment - 1)) != 0
@@ -277,7 +302,7 @@ public final class Pe {
         long lastEnd = 0;
         for (int i = 0; i < pe.sectionCount; i++) {
             Section s = pe.section(i);
-            if (s.rawSize != 0 && !Le.inRange(fileSize, s.rawPointer, s.rawSize))
+            if (s.rawSize != 0 && !Le.inRange(pe.fileSize, s.rawPointer, s.rawSize))
                 throw new Refusal("section " + (i + 1) + " runs past the end of the file");
             if (s.virtualAddress < lastEnd)
                 throw new Refusal("the sections are not in address order");
@@ -285,9 +310,11 @@ public final class Pe {
                 throw new Refusal("a section's size is out of range");
             lastEnd = s.virtualAddress + s.span();
         }
-        long rsrcRva = pe.directory(DIR_RESOURCE)[0];
-        if (rsrcRva == 0)
-            return pe;
+    }
+
+    /** The resource section, which the directory's address begins, and its tree. */
+    private static void readResources(Pe pe, long rsrcRva) throws Refusal {
+        byte[] b = pe.bytes;
         for (int i = 0; i < pe.sectionCount; i++)
             if (pe.section(i).virtualAddress == rsrcRva)
                 pe.resourceSection = i;
@@ -305,7 +332,6 @@ public final class Pe {
         Resource path = new Resource(Resource.Name.of(0), Resource.Name.of(0), 0, 0, null);
         if (!t.readDirectory(0, 0, path))
             throw new Refusal(t.why);
-        return pe;
     }
 
     public static Resource find(List<Resource> resources, Resource.Name type, Resource.Name name) {

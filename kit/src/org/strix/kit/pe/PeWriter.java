@@ -37,22 +37,9 @@ public final class PeWriter {
         List<Resource> sorted = new ArrayList<>(input);
         sorted.sort(PeWriter::compare); // stable
         List<Run> types = new ArrayList<>(), names = new ArrayList<>();
-        for (int i = 0; i < sorted.size();) {
-            int j = i;
-            while (j < sorted.size() && sorted.get(j).type.same(sorted.get(i).type))
-                j++;
-            types.add(new Run(i, j));
-            i = j;
-        }
-        for (Run t : types) {
-            for (int i = t.begin; i < t.end;) {
-                int j = i;
-                while (j < t.end && sorted.get(j).name.same(sorted.get(i).name))
-                    j++;
-                names.add(new Run(i, j));
-                i = j;
-            }
-        }
+        addRuns(sorted, 0, sorted.size(), true, types);
+        for (Run t : types)
+            addRuns(sorted, t.begin, t.end, false, names);
         long rootSize = RES_DIRECTORY_SIZE + (long) RES_ENTRY_SIZE * types.size();
         long typeDirsSize = 0;
         for (Run t : types)
@@ -65,7 +52,33 @@ public final class PeWriter {
 
         ByteBuf texts = new ByteBuf();
         ByteBuf dirs = new ByteBuf();
-        // Root.
+        writeRoot(dirs, texts, sorted, types, names, rootSize, textOffset);
+        writeTypeDirectories(dirs, texts, sorted, types, names, rootSize + typeDirsSize, textOffset);
+        // Name directories, whose entries are languages.
+        for (Run n : names) {
+            dirHeader(dirs, 0, n.end - n.begin);
+            for (int i = n.begin; i < n.end; i++) {
+                dirs.put32(sorted.get(i).language);
+                dirs.put32(entriesOffset + (long) RES_DATA_ENTRY_SIZE * i);
+            }
+        }
+        return withData(dirs, texts, sorted, rva, textOffset);
+    }
+
+    /** The runs of sorted[begin, end) that share a type (byType) or a name. */
+    private static void addRuns(List<Resource> sorted, int begin, int end, boolean byType, List<Run> into) {
+        for (int i = begin; i < end;) {
+            int j = i;
+            while (j < end && (byType ? sorted.get(j).type.same(sorted.get(i).type)
+                    : sorted.get(j).name.same(sorted.get(i).name)))
+                j++;
+            into.add(new Run(i, j));
+            i = j;
+        }
+    }
+
+    private static void writeRoot(ByteBuf dirs, ByteBuf texts, List<Resource> sorted, List<Run> types, List<Run> names,
+            long rootSize, long textOffset) {
         int named = 0;
         for (Run t : types)
             named += sorted.get(t.begin).type.isText() ? 1 : 0;
@@ -76,8 +89,11 @@ public final class PeWriter {
             dirs.put32(next | RES_IS_DIRECTORY);
             next += RES_DIRECTORY_SIZE + (long) RES_ENTRY_SIZE * namesIn(names, t);
         }
-        // Type directories.
-        long nextName = rootSize + typeDirsSize;
+    }
+
+    /** One directory per type, whose entries are names; nextName: where the first name directory goes. */
+    private static void writeTypeDirectories(ByteBuf dirs, ByteBuf texts, List<Resource> sorted, List<Run> types,
+            List<Run> names, long nextName, long textOffset) {
         for (Run t : types) {
             int count = 0, namedNames = 0;
             for (Run n : names) {
@@ -95,14 +111,10 @@ public final class PeWriter {
                 nextName += RES_DIRECTORY_SIZE + (long) RES_ENTRY_SIZE * (n.end - n.begin);
             }
         }
-        // Name directories, whose entries are languages.
-        for (Run n : names) {
-            dirHeader(dirs, 0, n.end - n.begin);
-            for (int i = n.begin; i < n.end; i++) {
-                dirs.put32(sorted.get(i).language);
-                dirs.put32(entriesOffset + (long) RES_DATA_ENTRY_SIZE * i);
-            }
-        }
+    }
+
+    /** The directories, then the data entries, the name texts and the data, each piece 8-aligned. */
+    private static byte[] withData(ByteBuf dirs, ByteBuf texts, List<Resource> sorted, long rva, long textOffset) {
         ByteBuf out = dirs;
         texts.padTo(8);
         long dataOffset = textOffset + texts.size();
@@ -209,10 +221,35 @@ public final class PeWriter {
      */
     public static byte[] rebuild(Pe pe, List<Resource> resources) throws Refusal {
         byte[] b = pe.bytes;
-        if (pe.resourceSection < 0)
-            throw new Refusal("the base has no resource section");
+        Pe.Section rsrc = checkMovable(pe);
+        int r = pe.resourceSection;
         long fileAlignment = Le.get32(b, pe.optionalOffset + Pe.OPT_FILE_ALIGNMENT);
         long sectionAlignment = Le.get32(b, pe.optionalOffset + Pe.OPT_SECTION_ALIGNMENT);
+        byte[] section = resourceSection(resources, rsrc.virtualAddress);
+        long contentSize = section.length;
+        long newRaw = Le.alignUp(contentSize, fileAlignment);
+
+        ByteBuf out = new ByteBuf((int) Math.min(Integer.MAX_VALUE - 8, rsrc.rawPointer + newRaw + 4096));
+        out.add(b, 0, (int) rsrc.rawPointer);
+        out.add(section);
+        out.zeros((int) (newRaw - contentSize));
+
+        Moved moved = new Moved(pe.sectionCount);
+        moved.initializedDelta = (rsrc.characteristics & SCN_INITIALIZED_DATA) != 0 ? newRaw - rsrc.rawSize : 0;
+        moved.nextVa = Le.alignUp(rsrc.virtualAddress + contentSize, sectionAlignment);
+        moved.imageEnd = moved.nextVa;
+        out.set32(header(pe, r, Pe.SEC_VIRTUAL_SIZE), contentSize);
+        out.set32(header(pe, r, Pe.SEC_RAW_SIZE), newRaw);
+        moveFollowing(pe, out, moved, fileAlignment, sectionAlignment);
+        fixHeaders(pe, out, moved, contentSize);
+        return out.toArray();
+    }
+
+    /** The resource section, when it and the sections after it can be rewritten and moved. */
+    private static Pe.Section checkMovable(Pe pe) throws Refusal {
+        byte[] b = pe.bytes;
+        if (pe.resourceSection < 0)
+            throw new Refusal("the base has no resource section");
         long relocRva = pe.directory(Pe.DIR_RELOCATION)[0];
         int r = pe.resourceSection;
         Pe.Section rsrc = pe.section(r);
@@ -231,61 +268,72 @@ public final class PeWriter {
             if (!holdsRelocations && (s.characteristics & SCN_DISCARDABLE) == 0)
                 throw new Refusal("section " + (i + 1) + " follows the resources and cannot be moved");
         }
-        byte[] section = resourceSection(resources, rsrc.virtualAddress);
-        long contentSize = section.length;
-        long newRaw = Le.alignUp(contentSize, fileAlignment);
+        return rsrc;
+    }
 
-        ByteBuf out = new ByteBuf((int) Math.min(Integer.MAX_VALUE - 8, rsrc.rawPointer + newRaw + 4096));
-        out.add(b, 0, (int) rsrc.rawPointer);
-        out.add(section);
-        out.zeros((int) (newRaw - contentSize));
+    /** Where the sections after the resources went. */
+    private static final class Moved {
+        long initializedDelta;
+        long nextVa;
+        long imageEnd;
+        /** By section index: how far its addresses moved. */
+        final long[] shift;
+        /** The number of section headers kept. */
+        int kept;
 
-        long initializedDelta = (rsrc.characteristics & SCN_INITIALIZED_DATA) != 0 ? newRaw - rsrc.rawSize : 0;
-        long nextVa = Le.alignUp(rsrc.virtualAddress + contentSize, sectionAlignment);
-        out.set32(header(pe, r, Pe.SEC_VIRTUAL_SIZE), contentSize);
-        out.set32(header(pe, r, Pe.SEC_RAW_SIZE), newRaw);
-        long[] shift = new long[pe.sectionCount];
-        long imageEnd = nextVa;
-        int place = r + 1; // where the next kept section's header goes
-        for (int i = r + 1; i < pe.sectionCount; i++) {
+        Moved(int sectionCount) {
+            shift = new long[sectionCount];
+        }
+    }
+
+    /** The sections after the resources, behind the new resources; debug sections named in the symbols dropped. */
+    private static void moveFollowing(Pe pe, ByteBuf out, Moved moved, long fileAlignment, long sectionAlignment) {
+        byte[] b = pe.bytes;
+        int place = pe.resourceSection + 1; // where the next kept section's header goes
+        for (int i = pe.resourceSection + 1; i < pe.sectionCount; i++) {
             Pe.Section s = pe.section(i);
             if (namedInSymbolStrings(pe, i) && !pointedInto(pe, s)) {
                 // Its name lives in the COFF string table, which goes with the symbols: a
                 // debug section no loader maps, dropped rather than left with a name that
                 // points nowhere (binutils refuses such a file).
                 if ((s.characteristics & SCN_INITIALIZED_DATA) != 0)
-                    initializedDelta -= s.rawSize;
+                    moved.initializedDelta -= s.rawSize;
                 continue;
             }
             if (place != i)
                 out.put(header(pe, place, 0), b, header(pe, i, 0), Pe.SECTION_HEADER_SIZE);
-            shift[i] = nextVa - s.virtualAddress;
-            out.set32(header(pe, place, Pe.SEC_VIRTUAL_ADDRESS), nextVa);
+            moved.shift[i] = moved.nextVa - s.virtualAddress;
+            out.set32(header(pe, place, Pe.SEC_VIRTUAL_ADDRESS), moved.nextVa);
             if (s.rawSize != 0) {
                 out.set32(header(pe, place, Pe.SEC_RAW_POINTER), out.size());
                 out.add(b, (int) s.rawPointer, (int) s.rawSize);
                 out.resize((int) Le.alignUp(out.size(), fileAlignment));
             }
-            nextVa = Le.alignUp(nextVa + s.span(), sectionAlignment);
-            imageEnd = nextVa;
+            moved.nextVa = Le.alignUp(moved.nextVa + s.span(), sectionAlignment);
+            moved.imageEnd = moved.nextVa;
             place++;
         }
         for (int i = place; i < pe.sectionCount; i++)
             out.fill(header(pe, i, 0), Pe.SECTION_HEADER_SIZE, (byte) 0);
-        out.set16(pe.peOffset + Pe.PE_SIGNATURE_SIZE + Pe.COFF_SECTION_COUNT, place);
+        moved.kept = place;
+    }
+
+    /** The headers after the move: counts, sizes, the data directories that followed, no signature, no symbols. */
+    private static void fixHeaders(Pe pe, ByteBuf out, Moved moved, long contentSize) {
+        out.set16(pe.peOffset + Pe.PE_SIGNATURE_SIZE + Pe.COFF_SECTION_COUNT, moved.kept);
         int opt = pe.optionalOffset;
-        out.set32(opt + Pe.OPT_INITIALIZED_DATA_SIZE, out.get32(opt + Pe.OPT_INITIALIZED_DATA_SIZE) + initializedDelta);
-        out.set32(opt + Pe.OPT_IMAGE_SIZE, imageEnd);
+        out.set32(opt + Pe.OPT_INITIALIZED_DATA_SIZE, out.get32(opt + Pe.OPT_INITIALIZED_DATA_SIZE) + moved.initializedDelta);
+        out.set32(opt + Pe.OPT_IMAGE_SIZE, moved.imageEnd);
         // Data directories that pointed into a moved section follow it.
         for (int d = 0; d < pe.directoryCount; d++) {
             int entry = pe.directoryOffset + d * Pe.DATA_DIRECTORY_SIZE;
             long at = out.get32(entry);
             if (d == Pe.DIR_SECURITY || at == 0)
                 continue;
-            for (int i = r + 1; i < pe.sectionCount; i++) {
+            for (int i = pe.resourceSection + 1; i < pe.sectionCount; i++) {
                 Pe.Section s = pe.section(i);
                 if (at >= s.virtualAddress && at < s.virtualAddress + s.span())
-                    out.set32(entry, at + shift[i]);
+                    out.set32(entry, at + moved.shift[i]);
             }
         }
         out.set32(pe.directoryOffset + Pe.DIR_RESOURCE * Pe.DATA_DIRECTORY_SIZE + 4, contentSize);
@@ -297,7 +345,6 @@ public final class PeWriter {
         out.set32(pe.peOffset + Pe.PE_SIGNATURE_SIZE + Pe.COFF_SYMBOL_TABLE, 0);
         out.set32(pe.peOffset + Pe.PE_SIGNATURE_SIZE + Pe.COFF_SYMBOL_COUNT, 0);
         out.set32(opt + Pe.OPT_CHECKSUM, 0);
-        return out.toArray();
     }
 
     /** Whether the section's name is "/N", an offset into the COFF string table. */

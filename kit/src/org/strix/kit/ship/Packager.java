@@ -96,7 +96,7 @@ public final class Packager {
         staging = Staging.create(request.outDir);
         String guess = appNameGuess();
         Path app = staging.folder.resolve(guess);
-        Files.createDirectory(app);
+        Staging.create(() -> Files.createDirectory(app));
         BuildResult built;
         try {
             built = Kit.build(buildRequest(app.resolve(guess + ".exe")));
@@ -118,7 +118,8 @@ public final class Packager {
         copyInputs(app);
         Tree tree = Tree.read(app, appName);
         Path wxs = staging.folder.resolve(outputs.wxs.getFileName().toString());
-        Files.write(wxs, Wxs.write(plan.product, tree).getBytes(StandardCharsets.UTF_8), StandardOpenOption.CREATE_NEW);
+        byte[] source = Wxs.write(plan.product, tree).getBytes(StandardCharsets.UTF_8);
+        Staging.create(() -> Files.write(wxs, source, StandardOpenOption.CREATE_NEW));
         Path msi = staging.folder.resolve(outputs.msi.getFileName().toString());
         makeMsiAndZip(wixl, tree, app, wxs, msi, staging.folder.resolve(outputs.zip.getFileName().toString()));
         if (request.signCommand != null)
@@ -159,10 +160,7 @@ public final class Packager {
         });
         if (request.iniText != null)
             build.iniText(request.iniText);
-        build.iniName = iniName;
-        build.outName = exe.getFileName().toString();
-        build.baseName = request.baseName;
-        return build;
+        return build.names(iniName, exe.getFileName().toString(), request.baseName);
     }
 
     private void copyInputs(Path app) throws IOException {
@@ -170,11 +168,11 @@ public final class Packager {
             copy(s.path, app.resolve(s.name));
         if (plan.runtime == null)
             return;
-        Path jre = Files.createDirectory(app.resolve(Plan.JRE));
+        Path jre = Staging.create(() -> Files.createDirectory(app.resolve(Plan.JRE)));
         for (RuntimeFolder.Item item : plan.runtimeItems) {
             Path to = jre.resolve(item.path);
             if (item.folder)
-                Files.createDirectory(to);
+                Staging.create(() -> Files.createDirectory(to));
             else
                 copy(item.source, to);
         }
@@ -182,7 +180,7 @@ public final class Packager {
 
     /** A copy with the source's time, so the zip's entries carry it. */
     private static void copy(Path from, Path to) throws IOException {
-        Files.copy(from, to);
+        Staging.create(() -> Files.copy(from, to));
         Files.setLastModifiedTime(to, Files.getLastModifiedTime(from));
     }
 

@@ -17,7 +17,19 @@ import java.util.concurrent.ConcurrentHashMap;
  */
 final class Staging {
     private static final Set<Path> PENDING = ConcurrentHashMap.newKeySet();
-    private static boolean hooked;
+    private static final Set<Process> RUNNING = ConcurrentHashMap.newKeySet();
+    /**
+     * Held while anything is created in a staging folder or a program is started on one, and by
+     * the shutdown hook: the hook runs beside the kit's own thread, which could otherwise create
+     * a file in a folder the hook had already emptied.
+     */
+    private static final Object CREATING = new Object();
+    private static boolean hooked, stopping;
+
+    /** What creates a file or folder, or starts a program, in a staging folder. */
+    interface Creation<T> {
+        T run() throws IOException;
+    }
 
     final Path folder;
 
@@ -30,19 +42,62 @@ final class Staging {
             return;
         hooked = true;
         Runtime.getRuntime().addShutdownHook(new Thread(() -> {
-            for (Path p : PENDING)
-                removeAll(p);
+            synchronized (CREATING) {
+                stopping = true;
+                // A program writing into the folder is stopped first, so it writes nothing after.
+                for (Process p : RUNNING) {
+                    p.destroyForcibly();
+                    waitQuietly(p);
+                }
+                for (Path p : PENDING)
+                    removeAll(p);
+            }
         }, "strix-kit package folders"));
+    }
+
+    private static void waitQuietly(Process p) {
+        while (true) {
+            try {
+                p.waitFor();
+                return;
+            } catch (InterruptedException e) {
+                // The hook waits for the program's end all the same.
+            }
+        }
+    }
+
+    /** Runs a creation unless the kit is being stopped. */
+    static <T> T create(Creation<T> creation) throws IOException {
+        synchronized (CREATING) {
+            if (stopping)
+                throw new IOException("the kit is being stopped");
+            return creation.run();
+        }
+    }
+
+    /** Starts a program that writes into a staging folder; stopped with the kit. */
+    static Process start(ProcessBuilder builder) throws IOException {
+        return create(() -> {
+            Process p = builder.start();
+            RUNNING.add(p);
+            return p;
+        });
+    }
+
+    static void ended(Process p) {
+        RUNNING.remove(p);
     }
 
     static Staging create(Path outDir) throws IOException {
         hook();
         for (int attempt = 0;; attempt++) {
             Path folder = outDir.resolve(OutputFile.uniqueStem() + ".package");
-            PENDING.add(folder);
             try {
-                Files.createDirectory(folder);
-                return new Staging(folder);
+                return create(() -> {
+                    PENDING.add(folder);
+                    Files.createDirectory(folder);
+                    return new Staging(folder);
+                });
             } catch (java.nio.file.FileAlreadyExistsException e) {
                 PENDING.remove(folder);
                 if (attempt > 100)

@@ -67,7 +67,7 @@ final class Wixl {
     static Wixl start(Path wixl, Path folder, String source, String msi) throws IOException {
         List<String> command = new ArrayList<>(List.of(wixl.toString(), "-o", msi, source));
         ProcessBuilder builder = new ProcessBuilder(command).directory(folder.toFile()).redirectErrorStream(true);
-        Process process = builder.start();
+        Process process = Staging.start(builder);
         process.getOutputStream().close();
         return new Wixl(process);
     }
@@ -79,6 +79,7 @@ final class Wixl {
             try {
                 code = process.waitFor();
                 reader.join();
+                Staging.ended(process);
                 break;
             } catch (InterruptedException e) {
                 // wixl is writing into this run's folder: wait for it.

@@ -21,7 +21,8 @@ final class ZipOut {
 
     /** Writes the zip of folder (read as tree) into a new file zip. */
     static void write(Path folder, Tree tree, Path zip) throws IOException {
-        try (OutputStream file = Files.newOutputStream(zip, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE);
+        try (OutputStream file = Staging.create(
+                () -> Files.newOutputStream(zip, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE));
                 ZipOutputStream out = new ZipOutputStream(new BufferedOutputStream(file, BUFFER))) {
             // Jars and a runtime's modules are compressed already; the fastest level costs
             // little size and keeps the zip ahead of wixl, which runs beside it.

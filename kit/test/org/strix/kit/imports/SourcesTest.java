@@ -1,7 +1,6 @@
 package org.strix.kit.imports;
 
 import org.strix.kit.KitVersion;
-
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;

@@ -1,5 +1,6 @@
 package org.strix.kit.imports;
 
+import org.strix.kit.cli.Main;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -136,7 +137,9 @@ final class Workspace {
         int code;
         try (PrintStream o = new PrintStream(out, true, StandardCharsets.UTF_8);
                 PrintStream e = new PrintStream(err, true, StandardCharsets.UTF_8)) {
-            code = ImportCommand.run(Arrays.asList(args), o, e);
+            List<String> argv = new ArrayList<>(List.of("import"));
+            argv.addAll(Arrays.asList(args));
+            code = Main.run(argv.toArray(new String[0]), o, e);
         }
         String ini = out.toString(StandardCharsets.UTF_8);
         List<String> list = new ArrayList<>(Arrays.asList(args));

@@ -1,8 +1,6 @@
 package org.strix.kit.ant;
 
 import java.io.File;
-import java.io.IOException;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -12,16 +10,16 @@ import org.apache.tools.ant.Project;
 import org.apache.tools.ant.Task;
 import org.apache.tools.ant.types.FileSet;
 import org.strix.kit.BuildRequest;
-import org.strix.kit.BuildResult;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
 
 /**
  * Ant task that makes a Windows launcher from a kit INI:
  * {@code <strix ini="app.ini" output="dist/App.exe" jar="dist/app.jar"><lib dir="lib"/></strix>}:
- * the files of each nested {@code <lib>} fileset are copied into {@code lib} beside the launcher.
- * Every rule is the kit's: a refusal fails the build with the kit's lines,
- * a warning is logged as one.
+ * the files of each nested {@code <lib>} fileset are copied into {@code lib} beside the launcher,
+ * and nested {@code <signarg value="..."/>} elements are a signing command, run as
+ * {@code strix-kit sign} runs it. Every rule and every word is the kit's: a failure fails the
+ * build with the kit's lines, a warning is logged as one; the output's folder is made.
  */
 public class BuildTask extends Task {
     private File ini;
@@ -30,6 +28,7 @@ public class BuildTask extends Task {
     private File base;
     private String libFolder = BuildRequest.DEFAULT_LIB_FOLDER;
     private final List<FileSet> libs = new ArrayList<>();
+    private final List<SignArg> signCommand = new ArrayList<>();
 
     /** The kit INI (required). */
     public void setIni(File ini) {
@@ -61,57 +60,38 @@ public class BuildTask extends Task {
         libs.add(files);
     }
 
-    private List<Path> libFiles() {
-        List<Path> files = new ArrayList<>();
-        for (FileSet set : libs) {
-            File folder = set.getDir(getProject());
-            for (String name : set.getDirectoryScanner(getProject()).getIncludedFiles()) {
-                files.add(new File(folder, name).toPath());
-            }
+    /** One argument of the signing command, {@code {in}} and {@code {out}} filled in. */
+    public SignArg createSignArg() {
+        SignArg arg = new SignArg();
+        signCommand.add(arg);
+        return arg;
+    }
+
+    /** {@code <signarg value="..."/>}. */
+    public static class SignArg {
+        private String value = "";
+
+        public void setValue(String value) {
+            this.value = value;
         }
-        return files;
     }
 
     @Override
     public void execute() {
-        require(ini, "ini");
-        require(output, "output");
-        BuildRequest request = new BuildRequest(ini.toPath()).output(output.toPath());
-        if (jar != null) {
-            request.defaultJar(jar.toPath());
+        List<Path> lib = new ArrayList<>();
+        for (FileSet set : libs) {
+            for (String name : set.getDirectoryScanner(getProject()).getIncludedFiles()) {
+                lib.add(new File(set.getDir(getProject()), name).toPath());
+            }
         }
-        if (base != null) {
-            request.base(base.toPath());
-        }
-        if (!libs.isEmpty()) {
-            request.lib(libFolder, libFiles());
-        }
-        createFolderOf(output.toPath());
-        BuildResult result;
+        List<String> sign = new ArrayList<>();
+        signCommand.forEach(arg -> sign.add(arg.value));
         try {
-            result = Kit.build(request);
+            Kit.build(new BuildRequest(ini).output(output).defaultJar(jar).base(base).lib(libFolder, lib)
+                    .signCommand(sign).createFolder(true)).warnings().forEach(w -> log(w, Project.MSG_WARN));
         } catch (KitFailure failure) {
-            throw new BuildException("strix-kit did not make " + output + ":" + System.lineSeparator()
-                    + String.join(System.lineSeparator(), failure.lines()), getLocation());
-        }
-        for (String warning : result.warnings()) {
-            log(warning, Project.MSG_WARN);
+            throw new BuildException(failure.getMessage(), getLocation());
         }
         log("Built " + output);
-    }
-
-    private void require(File value, String attribute) {
-        if (value == null) {
-            throw new BuildException("the attribute " + attribute + " is required", getLocation());
-        }
-    }
-
-    private void createFolderOf(Path file) {
-        Path folder = file.toAbsolutePath().getParent();
-        try {
-            Files.createDirectories(folder);
-        } catch (IOException e) {
-            throw new BuildException("cannot create the folder " + folder + ": " + e.getMessage(), e, getLocation());
-        }
     }
 }

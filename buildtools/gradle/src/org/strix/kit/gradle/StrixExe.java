@@ -19,7 +19,6 @@ import org.gradle.api.tasks.OutputDirectory;
 import org.gradle.api.tasks.OutputFile;
 import org.gradle.api.tasks.TaskAction;
 import org.strix.kit.BuildRequest;
-import org.strix.kit.BuildResult;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
 import org.strix.kit.config.IniFilter;
@@ -285,15 +284,10 @@ public class StrixExe extends DefaultTask {
             }
             request.lib(BuildRequest.DEFAULT_LIB_FOLDER, paths);
         }
-        BuildResult result;
         try {
-            result = Kit.build(request);
+            Kit.build(request.createFolder(true)).warnings().forEach(getLogger()::warn);
         } catch (KitFailure failure) {
-            throw new GradleException("strix-kit did not make " + output + ":" + System.lineSeparator()
-                    + String.join(System.lineSeparator(), failure.lines()));
-        }
-        for (String warning : result.warnings()) {
-            getLogger().warn(warning);
+            throw new GradleException(failure.getMessage());
         }
     }
 }

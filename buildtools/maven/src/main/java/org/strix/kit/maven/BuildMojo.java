@@ -1,8 +1,6 @@
 package org.strix.kit.maven;
 
 import java.io.File;
-import java.io.IOException;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -19,7 +17,6 @@ import org.apache.maven.plugins.annotations.Parameter;
 import org.apache.maven.plugins.annotations.ResolutionScope;
 import org.apache.maven.project.MavenProject;
 import org.strix.kit.BuildRequest;
-import org.strix.kit.BuildResult;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
 import org.strix.kit.config.IniFilter;
@@ -84,34 +81,18 @@ public final class BuildMojo extends AbstractMojo {
             getLog().info("Skipping the launcher (skip is set)");
             return;
         }
-        Path iniPath = ini.toPath();
-        BuildRequest request = new BuildRequest(iniPath).output(output.toPath()).defaultJar(defaultJar());
-        String filtered = filteredText(iniPath);
-        if (filtered != null) {
-            request.iniText(filtered);
-        }
-        if (base != null) {
-            request.base(base.toPath());
-        }
-        if (signCommand != null && !signCommand.isEmpty()) {
-            request.signCommand(signCommand);
-        }
+        BuildRequest request = new BuildRequest(ini).output(output).defaultJar(defaultJar()).base(base)
+                .iniText(filteredText(ini.toPath())).signCommand(signCommand).createFolder(true);
         if (copyDependencies) {
             request.lib(libFolder, runtimeDependencies());
         }
-        createFolderOf(output.toPath());
-        BuildResult result;
         try {
-            result = Kit.build(request);
+            Kit.build(request).warnings().forEach(getLog()::warn);
         } catch (KitFailure failure) {
-            String message = "strix-kit did not make " + output + ":\n" + String.join("\n", failure.lines());
             if (failure.isRefusal()) {
-                throw new MojoFailureException(message);
+                throw new MojoFailureException(failure.getMessage());
             }
-            throw new MojoExecutionException(message);
-        }
-        for (String warning : result.warnings()) {
-            getLog().warn(warning);
+            throw new MojoExecutionException(failure.getMessage());
         }
         getLog().info("Built " + output);
     }
@@ -157,14 +138,5 @@ public final class BuildMojo extends AbstractMojo {
                     + String.join("\n", outcome.problemLines(iniPath.toString())));
         }
         return outcome.text();
-    }
-
-    private static void createFolderOf(Path file) throws MojoExecutionException {
-        Path folder = file.toAbsolutePath().getParent();
-        try {
-            Files.createDirectories(folder);
-        } catch (IOException e) {
-            throw new MojoExecutionException("Cannot create the folder " + folder + ": " + e.getMessage(), e);
-        }
     }
 }

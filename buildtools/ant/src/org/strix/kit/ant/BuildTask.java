@@ -74,6 +74,10 @@ public class BuildTask extends Task {
         public void setValue(String value) {
             this.value = value;
         }
+
+        String value() {
+            return value;
+        }
     }
 
     @Override

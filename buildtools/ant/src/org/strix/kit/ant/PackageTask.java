@@ -18,7 +18,8 @@ import org.strix.kit.ship.Packager;
  * Ant task that packages an application for Windows users, as {@code strix-kit package} does:
  * {@code <strixpackage ini="app.ini" outdir="dist/ship" jar="dist/app.jar"><lib dir="lib"/></strixpackage>}
  * writes the app folder, its zip and its MSI into {@code outdir}. The files of the nested
- * {@code <lib>} filesets go into the app folder's lib unless the INI's [package] names a lib.
+ * {@code <lib>} filesets go into the app folder's lib unless the INI's [package] names a lib;
+ * nested {@code <signarg value="..."/>} elements are a signing command for the launcher and the MSI.
  * Every rule is the kit's: a refusal fails the build with the kit's lines.
  */
 public class PackageTask extends Task {
@@ -27,6 +28,7 @@ public class PackageTask extends Task {
     private File jar;
     private File base;
     private final List<FileSet> libs = new ArrayList<>();
+    private final List<BuildTask.SignArg> signCommand = new ArrayList<>();
 
     /** The kit INI (required). */
     public void setIni(File ini) {
@@ -53,38 +55,30 @@ public class PackageTask extends Task {
         libs.add(files);
     }
 
+    /** One argument of the signing command, run on the launcher and on the MSI: {@code <signarg value="..."/>}. */
+    public BuildTask.SignArg createSignArg() {
+        BuildTask.SignArg arg = new BuildTask.SignArg();
+        signCommand.add(arg);
+        return arg;
+    }
+
     @Override
     public void execute() {
-        if (ini == null || outdir == null) {
-            throw new BuildException("the attributes ini and outdir are required", getLocation());
-        }
-        PackageRequest request = new PackageRequest(ini.toPath()).outDir(outdir.toPath());
-        if (jar != null) {
-            request.defaultJar(jar.toPath());
-        }
-        if (base != null) {
-            request.base(base.toPath());
-        }
         List<Path> files = new ArrayList<>();
         for (FileSet set : libs) {
-            File folder = set.getDir(getProject());
             for (String name : set.getDirectoryScanner(getProject()).getIncludedFiles()) {
-                files.add(new File(folder, name).toPath());
+                files.add(new File(set.getDir(getProject()), name).toPath());
             }
         }
-        request.defaultLib(files);
-        PackageResult result;
+        List<String> sign = new ArrayList<>();
+        signCommand.forEach(arg -> sign.add(arg.value()));
         try {
-            result = Packager.pack(request);
+            PackageResult result = Packager.pack(new PackageRequest(ini).outDir(outdir).defaultJar(jar).base(base)
+                    .defaultLib(files).signCommand(sign));
+            result.warnings().forEach(w -> log(w, Project.MSG_WARN));
+            result.written().forEach(written -> log("Wrote " + written));
         } catch (KitFailure failure) {
-            throw new BuildException("strix-kit did not package into " + outdir + ":" + System.lineSeparator()
-                    + String.join(System.lineSeparator(), failure.lines()), getLocation());
-        }
-        for (String warning : result.warnings()) {
-            log(warning, Project.MSG_WARN);
-        }
-        for (Path written : result.written()) {
-            log("Wrote " + written);
+            throw new BuildException(failure.getMessage(), getLocation());
         }
     }
 }

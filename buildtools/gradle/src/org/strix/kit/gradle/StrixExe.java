@@ -21,8 +21,6 @@ import org.gradle.api.tasks.TaskAction;
 import org.strix.kit.BuildRequest;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
-import org.strix.kit.config.IniFilter;
-import org.strix.kit.config.Problem;
 
 /**
  * Gradle task type that makes a Windows launcher from a kit INI; the plugin
@@ -127,14 +125,7 @@ public class StrixExe extends DefaultTask {
     /** A signing command, run as {@code strix-kit sign} runs it; empty for none. */
     @Input
     public List<String> getSignCommand() {
-        Object value = signCommand instanceof Callable ? call((Callable<?>) signCommand) : signCommand;
-        List<String> command = new ArrayList<>();
-        if (value instanceof Iterable) {
-            for (Object part : (Iterable<?>) value) {
-                command.add(String.valueOf(part));
-            }
-        }
-        return command;
+        return TaskValues.texts(signCommand);
     }
 
     /** A list, or a callable that gives one. */
@@ -166,15 +157,7 @@ public class StrixExe extends DefaultTask {
     @Input
     @Optional
     public Map<String, String> getProperties() {
-        Object value = properties instanceof Callable ? call((Callable<?>) properties) : properties;
-        if (!(value instanceof Map)) {
-            return null;
-        }
-        Map<String, String> texts = new java.util.TreeMap<>();
-        for (Map.Entry<?, ?> entry : ((Map<?, ?>) value).entrySet()) {
-            texts.put(String.valueOf(entry.getKey()), entry.getValue() == null ? null : String.valueOf(entry.getValue()));
-        }
-        return texts;
+        return TaskValues.textMap(properties);
     }
 
     /** A map, or a callable that gives one. */
@@ -182,53 +165,9 @@ public class StrixExe extends DefaultTask {
         this.properties = properties;
     }
 
-    /** The INI with the properties filled in by the kit's one rule; null when the kit is to read the file. */
-    private String filledIni(File ini) {
-        Map<String, String> values = getProperties();
-        String text = values == null ? null : IniFilter.textToFill(ini.toPath());
-        if (text == null) {
-            return null;
-        }
-        IniFilter.Outcome outcome = IniFilter.filter(text, values::get);
-        if (outcome.problems().isEmpty()) {
-            return outcome.text();
-        }
-        List<String> lines = new ArrayList<>();
-        for (Problem problem : outcome.problems()) {
-            // The filter's hints speak of a POM.
-            String said = problem.text.startsWith(HINT) ? HINT + "the plugin fills in " + String.join(", ",
-                    names(values.keySet())) + "; write any other value into the INI" : problem.text;
-            lines.add(ini + ":" + problem.line + ": " + said);
-        }
-        throw new GradleException("The INI's properties could not be filled in:" + System.lineSeparator()
-                + String.join(System.lineSeparator(), lines));
-    }
-
-    private static final String HINT = "hint: ";
-
-    private static List<String> names(Set<String> keys) {
-        List<String> names = new ArrayList<>();
-        for (String key : keys) {
-            names.add("${" + key + "}");
-        }
-        return names;
-    }
-
     private File file(Object value) {
-        if (value instanceof Callable) {
-            value = call((Callable<?>) value);
-        }
-        return value == null ? null : getProject().file(value);
-    }
-
-    private static Object call(Callable<?> callable) {
-        try {
-            return callable.call();
-        } catch (RuntimeException e) {
-            throw e;
-        } catch (Exception e) {
-            throw new GradleException(e.getMessage(), e);
-        }
+        Object now = TaskValues.now(value);
+        return now == null ? null : getProject().file(now);
     }
 
     /**
@@ -239,7 +178,7 @@ public class StrixExe extends DefaultTask {
         BuildRequest request = new BuildRequest(ini.toPath());
         String filled;
         try {
-            filled = filledIni(ini);
+            filled = TaskValues.filledIni(ini, getProperties());
         } catch (GradleException e) {
             if (running) {
                 throw e;

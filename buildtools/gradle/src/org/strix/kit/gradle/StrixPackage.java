@@ -5,7 +5,6 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
-import java.util.concurrent.Callable;
 
 import org.gradle.api.DefaultTask;
 import org.gradle.api.GradleException;
@@ -17,9 +16,7 @@ import org.gradle.api.tasks.Optional;
 import org.gradle.api.tasks.OutputDirectory;
 import org.gradle.api.tasks.TaskAction;
 import org.strix.kit.KitFailure;
-import org.strix.kit.config.IniFilter;
 import org.strix.kit.ship.PackageRequest;
-import org.strix.kit.ship.PackageResult;
 import org.strix.kit.ship.Packager;
 
 /**
@@ -100,14 +97,7 @@ public class StrixPackage extends DefaultTask {
     /** A signing command with {@code {in}} and {@code {out}}, run on the launcher and on the MSI; empty for none. */
     @Input
     public List<String> getSignCommand() {
-        Object value = signCommand instanceof Callable ? call((Callable<?>) signCommand) : signCommand;
-        List<String> command = new ArrayList<>();
-        if (value instanceof Iterable) {
-            for (Object part : (Iterable<?>) value) {
-                command.add(String.valueOf(part));
-            }
-        }
-        return command;
+        return TaskValues.texts(signCommand);
     }
 
     public void setSignCommand(Object signCommand) {
@@ -118,15 +108,7 @@ public class StrixPackage extends DefaultTask {
     @Input
     @Optional
     public Map<String, String> getProperties() {
-        Object value = properties instanceof Callable ? call((Callable<?>) properties) : properties;
-        if (!(value instanceof Map)) {
-            return null;
-        }
-        Map<String, String> texts = new java.util.TreeMap<>();
-        for (Map.Entry<?, ?> entry : ((Map<?, ?>) value).entrySet()) {
-            texts.put(String.valueOf(entry.getKey()), entry.getValue() == null ? null : String.valueOf(entry.getValue()));
-        }
-        return texts;
+        return TaskValues.textMap(properties);
     }
 
     public void setProperties(Object properties) {
@@ -134,20 +116,8 @@ public class StrixPackage extends DefaultTask {
     }
 
     private File file(Object value) {
-        if (value instanceof Callable) {
-            value = call((Callable<?>) value);
-        }
-        return value == null ? null : getProject().file(value);
-    }
-
-    private static Object call(Callable<?> callable) {
-        try {
-            return callable.call();
-        } catch (RuntimeException e) {
-            throw e;
-        } catch (Exception e) {
-            throw new GradleException(e.getMessage(), e);
-        }
+        Object now = TaskValues.now(value);
+        return now == null ? null : getProject().file(now);
     }
 
     @TaskAction
@@ -157,43 +127,16 @@ public class StrixPackage extends DefaultTask {
         if (ini == null || outputDir == null) {
             throw new GradleException("the task " + getPath() + " needs ini and outputDir");
         }
-        PackageRequest request = new PackageRequest(ini.toPath()).outDir(outputDir.toPath());
-        Map<String, String> values = getProperties();
-        String text = values == null ? null : IniFilter.textToFill(ini.toPath());
-        if (text != null) {
-            IniFilter.Outcome outcome = IniFilter.filter(text, values::get);
-            if (!outcome.problems().isEmpty()) {
-                throw new GradleException("The INI's properties could not be filled in:" + System.lineSeparator()
-                        + String.join(System.lineSeparator(), outcome.problemLines(ini.toString())));
-            }
-            request.iniText(outcome.text());
-        }
-        File jar = getJar();
-        if (jar != null) {
-            request.defaultJar(jar.toPath());
-        }
-        File base = getBase();
-        if (base != null) {
-            request.base(base.toPath());
-        }
-        List<String> command = getSignCommand();
-        if (!command.isEmpty()) {
-            request.signCommand(command);
-        }
         List<Path> files = new ArrayList<>();
         for (File file : getLib().getFiles()) {
             files.add(file.toPath());
         }
-        request.defaultLib(files);
-        PackageResult result;
+        PackageRequest request = new PackageRequest(ini).outDir(outputDir).defaultJar(getJar()).base(getBase())
+                .iniText(TaskValues.filledIni(ini, getProperties())).signCommand(getSignCommand()).defaultLib(files);
         try {
-            result = Packager.pack(request);
+            Packager.pack(request).warnings().forEach(getLogger()::warn);
         } catch (KitFailure failure) {
-            throw new GradleException("strix-kit did not package into " + outputDir + ":" + System.lineSeparator()
-                    + String.join(System.lineSeparator(), failure.lines()));
-        }
-        for (String warning : result.warnings()) {
-            getLogger().warn(warning);
+            throw new GradleException(failure.getMessage());
         }
     }
 }

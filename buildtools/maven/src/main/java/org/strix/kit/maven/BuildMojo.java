@@ -1,11 +1,7 @@
 package org.strix.kit.maven;
 
 import java.io.File;
-import java.nio.file.Path;
-import java.util.ArrayList;
 import java.util.List;
-
-import org.apache.maven.artifact.Artifact;
 
 import org.apache.maven.execution.MavenSession;
 import org.apache.maven.plugin.AbstractMojo;
@@ -19,7 +15,6 @@ import org.apache.maven.project.MavenProject;
 import org.strix.kit.BuildRequest;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
-import org.strix.kit.config.IniFilter;
 
 /**
  * Makes the project's Windows launcher from a kit INI. Every rule is the
@@ -30,9 +25,6 @@ import org.strix.kit.config.IniFilter;
 @Mojo(name = "build", defaultPhase = LifecyclePhase.PACKAGE, threadSafe = true,
       requiresDependencyResolution = ResolutionScope.RUNTIME)
 public final class BuildMojo extends AbstractMojo {
-    /** The value of {@code jar} that asks for no default jar at all. */
-    static final String NO_JAR = "none";
-
     /** The kit INI; relative to the project's folder. */
     @Parameter(property = "strix.ini", required = true)
     private File ini;
@@ -81,10 +73,12 @@ public final class BuildMojo extends AbstractMojo {
             getLog().info("Skipping the launcher (skip is set)");
             return;
         }
-        BuildRequest request = new BuildRequest(ini).output(output).defaultJar(defaultJar()).base(base)
-                .iniText(filteredText(ini.toPath())).signCommand(signCommand).createFolder(true);
+        BuildRequest request = new BuildRequest(ini).output(output)
+                .defaultJar(ProjectInputs.defaultJar(project, jar, getLog())).base(base)
+                .iniText(ProjectInputs.filteredText(project, session, ini.toPath())).signCommand(signCommand)
+                .createFolder(true);
         if (copyDependencies) {
-            request.lib(libFolder, runtimeDependencies());
+            request.lib(libFolder, ProjectInputs.runtimeDependencies(project));
         }
         try {
             Kit.build(request).warnings().forEach(getLog()::warn);
@@ -95,48 +89,5 @@ public final class BuildMojo extends AbstractMojo {
             throw new MojoExecutionException(failure.getMessage());
         }
         getLog().info("Built " + output);
-    }
-
-    /** The files of the compile and runtime dependencies, as Maven resolved them. */
-    private List<Path> runtimeDependencies() {
-        List<Path> files = new ArrayList<>();
-        for (Artifact artifact : project.getArtifacts()) {
-            if (artifact.getArtifactHandler().isAddedToClasspath() && artifact.getFile() != null
-                    && (Artifact.SCOPE_COMPILE.equals(artifact.getScope()) || Artifact.SCOPE_RUNTIME.equals(artifact.getScope()))) {
-                files.add(artifact.getFile().toPath());
-            }
-        }
-        return files;
-    }
-
-    /** The project's main artifact unless {@code jar} says otherwise. */
-    private Path defaultJar() {
-        if (jar != null && !jar.isBlank()) {
-            return NO_JAR.equals(jar.trim()) ? null : project.getBasedir().toPath().resolve(jar.trim());
-        }
-        File artifact = project.getArtifact() == null ? null : project.getArtifact().getFile();
-        if (artifact != null && artifact.isFile()) {
-            return artifact.toPath();
-        }
-        getLog().info("The project's main artifact is not built (yet): the launcher holds only the INI's jar, if any");
-        return null;
-    }
-
-    /**
-     * The INI with the project's properties filled in, or null when the kit
-     * is to read the file itself (see IniFilter.textToFill): it names no
-     * property, or the kit refuses it in its own words.
-     */
-    private String filteredText(Path iniPath) throws MojoExecutionException, MojoFailureException {
-        String text = IniFilter.textToFill(iniPath);
-        if (text == null) {
-            return null;
-        }
-        IniFilter.Outcome outcome = IniFilter.filter(text, new ProjectProperties(project, session)::value);
-        if (!outcome.problems().isEmpty()) {
-            throw new MojoFailureException("The INI's properties could not be filled in:\n"
-                    + String.join("\n", outcome.problemLines(iniPath.toString())));
-        }
-        return outcome.text();
     }
 }

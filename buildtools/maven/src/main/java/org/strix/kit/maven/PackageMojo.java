@@ -1,11 +1,8 @@
 package org.strix.kit.maven;
 
 import java.io.File;
-import java.nio.file.Path;
-import java.util.ArrayList;
 import java.util.List;
 
-import org.apache.maven.artifact.Artifact;
 import org.apache.maven.execution.MavenSession;
 import org.apache.maven.plugin.AbstractMojo;
 import org.apache.maven.plugin.MojoExecutionException;
@@ -16,7 +13,6 @@ import org.apache.maven.plugins.annotations.Parameter;
 import org.apache.maven.plugins.annotations.ResolutionScope;
 import org.apache.maven.project.MavenProject;
 import org.strix.kit.KitFailure;
-import org.strix.kit.config.IniFilter;
 import org.strix.kit.ship.PackageRequest;
 import org.strix.kit.ship.PackageResult;
 import org.strix.kit.ship.Packager;
@@ -66,60 +62,19 @@ public final class PackageMojo extends AbstractMojo {
             getLog().info("Skipping the package (skip is set)");
             return;
         }
-        Path iniPath = ini.toPath();
-        PackageRequest request = new PackageRequest(iniPath).outDir(outputDirectory.toPath()).defaultJar(defaultJar())
-                .defaultLib(runtimeDependencies());
-        String text = IniFilter.textToFill(iniPath);
-        if (text != null) {
-            IniFilter.Outcome outcome = IniFilter.filter(text, new ProjectProperties(project, session)::value);
-            if (!outcome.problems().isEmpty()) {
-                throw new MojoFailureException("The INI's properties could not be filled in:\n"
-                        + String.join("\n", outcome.problemLines(iniPath.toString())));
-            }
-            request.iniText(outcome.text());
-        }
-        if (base != null) {
-            request.base(base.toPath());
-        }
-        if (signCommand != null && !signCommand.isEmpty()) {
-            request.signCommand(signCommand);
-        }
-        PackageResult result;
+        PackageRequest request = new PackageRequest(ini).outDir(outputDirectory)
+                .defaultJar(ProjectInputs.defaultJar(project, jar, getLog())).base(base)
+                .iniText(ProjectInputs.filteredText(project, session, ini.toPath())).signCommand(signCommand)
+                .defaultLib(ProjectInputs.runtimeDependencies(project));
         try {
-            result = Packager.pack(request);
+            PackageResult result = Packager.pack(request);
+            result.warnings().forEach(getLog()::warn);
+            result.written().forEach(written -> getLog().info("Wrote " + written));
         } catch (KitFailure failure) {
-            String message = "strix-kit did not package into " + outputDirectory + ":\n" + String.join("\n", failure.lines());
             if (failure.isRefusal()) {
-                throw new MojoFailureException(message);
+                throw new MojoFailureException(failure.getMessage());
             }
-            throw new MojoExecutionException(message);
+            throw new MojoExecutionException(failure.getMessage());
         }
-        for (String warning : result.warnings()) {
-            getLog().warn(warning);
-        }
-        for (Path written : result.written()) {
-            getLog().info("Wrote " + written);
-        }
-    }
-
-    /** The files of the compile and runtime dependencies, as Maven resolved them. */
-    private List<Path> runtimeDependencies() {
-        List<Path> files = new ArrayList<>();
-        for (Artifact artifact : project.getArtifacts()) {
-            if (artifact.getArtifactHandler().isAddedToClasspath() && artifact.getFile() != null
-                    && (Artifact.SCOPE_COMPILE.equals(artifact.getScope()) || Artifact.SCOPE_RUNTIME.equals(artifact.getScope()))) {
-                files.add(artifact.getFile().toPath());
-            }
-        }
-        return files;
-    }
-
-    /** The project's main artifact unless {@code jar} says otherwise. */
-    private Path defaultJar() {
-        if (jar != null && !jar.isBlank()) {
-            return BuildMojo.NO_JAR.equals(jar.trim()) ? null : project.getBasedir().toPath().resolve(jar.trim());
-        }
-        File artifact = project.getArtifact() == null ? null : project.getArtifact().getFile();
-        return artifact != null && artifact.isFile() ? artifact.toPath() : null;
     }
 }

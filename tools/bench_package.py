@@ -6,6 +6,7 @@ same .wxs), the peak resident memory of the package run, and under Wine
 bench` (inside its Wine session); alone: python3 tools/bench_package.py."""
 
 import random
+import resource
 import shutil
 import statistics
 import subprocess
@@ -36,13 +37,15 @@ MSI_INSTALL_RUNS = 3
 PEAK_GOAL_MB = 200
 
 
-def runtime_bytes(rng, size):
-    """Blocks that alternate between noise and text that compresses."""
-    text = b"Copyright notice and license text of a runtime module. " * (BLOCK // 56 + 1)
-    out = bytearray()
-    while len(out) < size:
-        out += rng.randbytes(BLOCK) if rng.random() < 0.5 else text[:BLOCK]
-    return bytes(out[:size])
+def write_runtime_file(path, rng, size):
+    """Blocks that alternate between noise and text that compresses, written
+    as they are made: a child's peak memory counts from this process's own
+    peak (the kernel starts it there), so the bench stays small."""
+    text = (b"Copyright notice and license text of a runtime module. " * (BLOCK // 56 + 1))[:BLOCK]
+    with open(path, "wb") as f:
+        for offset in range(0, size, BLOCK):
+            block = rng.randbytes(BLOCK) if rng.random() < 0.5 else text
+            f.write(block[:size - offset])
 
 
 def lay_out(work):
@@ -53,7 +56,7 @@ def lay_out(work):
         for i in range(count):
             path = runtime / pattern.format(i)
             path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_bytes(runtime_bytes(rng, size))
+            write_runtime_file(path, rng, size)
     for name in ("java.exe", "javaw.exe"):
         shutil.copyfile(harness.tools_dir() / "javad.exe", runtime / "bin" / name)
     (runtime / "release").write_text('JAVA_VERSION="17.0.9"\n')
@@ -76,6 +79,11 @@ def lay_out(work):
                    "fileTypes = .hlg\n"
                    "fileTypeDescription = Harbor Ledger document\n", encoding="utf-8")
     return ini
+
+
+def own_peak_kib():
+    """This process's peak resident memory: no child's figure is below it."""
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
 
 
 def folder_megabytes(folder):
@@ -145,8 +153,8 @@ def rows():
         # The same launcher by build: the INI without its [package] section.
         alone = work / "harbor-build.ini"
         alone.write_text(ini.read_text(encoding="utf-8").split("[package]")[0], encoding="utf-8")
-        build, _, build_runs = bench_kit.measure([kit, "build", alone, "-o", work / "alone.exe"],
-                                                 work)
+        build, build_peak, build_runs = bench_kit.measure(
+            [kit, "build", alone, "-o", work / "alone.exe"], work)
         zipped, _, zip_runs = bench_kit.measure(
             ["zip", "-r", "-1", "-q", work / "alone.zip", APP_NAME], dist)
         (work / "alone.zip").unlink()
@@ -161,7 +169,9 @@ def rows():
                 ("  package against the sum of the parts (goal <= 1.0)",
                  f"{package / parts:8.2f}  ({package * 1000:.0f} / {parts * 1000:.0f} ms)"),
                 (f"  peak resident memory (goal <= {PEAK_GOAL_MB} MB)",
-                 f"{peak / 1024:8.1f} MB (wixl alone {wixl_peak / 1024:.1f} MB)"),
+                 f"{peak / 1024:8.1f} MB (the largest process; wixl alone {wixl_peak / 1024:.1f}"
+                 f" MB, build alone {build_peak / 1024:.1f} MB; the floor, this bench's own "
+                 f"peak: {own_peak_kib() / 1024:.1f} MB)"),
                 ("  MSI / zip size", f"{msi.stat().st_size / (1 << 20):8.1f} MB / "
                  f"{(dist / (stem + '.zip')).stat().st_size / (1 << 20):.1f} MB")]
         installs, removals, copies, xcopies = msi_install_times(msi, folder)

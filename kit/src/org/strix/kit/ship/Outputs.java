@@ -18,6 +18,8 @@ import java.util.List;
  */
 final class Outputs {
     private static final int LISTED = 3;
+    /** Far more than the source of any app folder takes (about 250 bytes a file): a larger one is none of ours. */
+    private static final int MAX_RECORD = 64 << 20;
     private static final String HINT = "move it away, or write into another folder with -o";
 
     final Path outDir;
@@ -74,7 +76,8 @@ final class Outputs {
 
     private Record readRecord(Path file) {
         try {
-            return Record.read(FileIo.readAll(file), appName);
+            byte[] bytes = FileIo.readAtMost(file, MAX_RECORD);
+            return bytes.length > MAX_RECORD ? null : Record.read(bytes, appName);
         } catch (org.strix.kit.io.Refusal r) {
             return null;
         }

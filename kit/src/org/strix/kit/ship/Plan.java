@@ -45,7 +45,7 @@ final class Plan {
         Plan plan = new Plan(config, iniDir, problems);
         plan.outDir = outDir;
         plan.product.iniName = iniName;
-        plan.names();
+        plan.texts();
         plan.version();
         plan.codes();
         plan.inputs(defaultLib);
@@ -71,7 +71,8 @@ final class Plan {
                         + " fine, Д and 中 are not)"));
     }
 
-    private void names() {
+    /** The names and texts the installer shows. */
+    private void texts() {
         PackageSection p = config.packaging;
         String appName = config.texts.getOrDefault(ConfigTable.ITEM_APP_NAME, "");
         product.appName = appName;

@@ -6,7 +6,6 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
-import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -260,9 +259,5 @@ class PackageTest extends PackageFixture {
         ini(edit(INI, "lib", null));
         Packager.pack(request().defaultLib(List.of(dep)));
         assertEquals(List.of("dep-1.0.jar"), names(out(APP + "/lib")));
-    }
-
-    static byte[] read(InputStream in) throws IOException {
-        return in.readAllBytes();
     }
 }

@@ -22,7 +22,6 @@ import org.strix.kit.BuildRequest;
 import org.strix.kit.Kit;
 import org.strix.kit.KitFailure;
 import org.strix.kit.config.IniFilter;
-import org.strix.kit.config.Problem;
 
 /**
  * Gradle task type that makes a Windows launcher from a kit INI; the plugin
@@ -189,22 +188,15 @@ public class StrixExe extends DefaultTask {
         if (text == null) {
             return null;
         }
-        IniFilter.Outcome outcome = IniFilter.filter(text, values::get);
+        IniFilter.Outcome outcome = IniFilter.filter(text, values::get, name -> "the plugin fills in "
+                + String.join(", ", names(values.keySet())) + "; write any other value into the INI");
         if (outcome.problems().isEmpty()) {
             return outcome.text();
         }
-        List<String> lines = new ArrayList<>();
-        for (Problem problem : outcome.problems()) {
-            // The filter's hints speak of a POM.
-            String said = problem.text.startsWith(HINT) ? HINT + "the plugin fills in " + String.join(", ",
-                    names(values.keySet())) + "; write any other value into the INI" : problem.text;
-            lines.add(ini + ":" + problem.line + ": " + said);
-        }
+        List<String> lines = outcome.problemLines(ini.toString());
         throw new GradleException("The INI's properties could not be filled in:" + System.lineSeparator()
                 + String.join(System.lineSeparator(), lines));
     }
-
-    private static final String HINT = "hint: ";
 
     private static List<String> names(Set<String> keys) {
         List<String> names = new ArrayList<>();

@@ -492,6 +492,7 @@ task exe(type: org.strix.kit.gradle.StrixExe) {
         check(line in info, f"the version information holds '{line}' (the project's)", info)
     check("Execution failed for task ':unknown:strixExe'" in out
           and f"{unknown_ini}:{unknown_line}: '${{vendor}}' has no value in this build" in out
+          and f"{unknown_ini}:{unknown_line}: hint: the plugin fills in ${{description}}, ${{group}}, ${{name}}," in out
           and not exe("unknown").exists(), "a ${name} the plugin does not know fails the build, naming its line", out)
     ok, said = runs_the_jar(exe("plain"))
     check(ok, f"java -cp plain.exe {MAIN_CLASS} prints the application's line", said)

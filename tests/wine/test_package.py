@@ -37,7 +37,7 @@ def empty_jar():
     return b"PK\x05\x06" + b"\0" * 18
 
 
-def write_project(folder, version, scope="user", old_only_jar=False):
+def write_project(folder, version, scope="user", old_only_jar=False, desktop=True):
     """An application's sources as the kit reads them: the INI, its jars,
     a README and a runtime folder holding the Java double. The INI's path."""
     folder.mkdir(parents=True, exist_ok=True)
@@ -58,8 +58,10 @@ def write_project(folder, version, scope="user", old_only_jar=False):
     lines += ["", "[splash]", "", "[version]", f"productName = {APP}",
               f"productVersion = {version}", f"companyName = {COMPANY}",
               "", "[package]", "lib = libs/*.jar", "files = README.txt", "runtime = runtime",
-              f"scope = {scope}", "desktopShortcut = 1", "fileTypes = " + ", ".join(TYPES),
+              f"scope = {scope}", "fileTypes = " + ", ".join(TYPES),
               f"fileTypeDescription = {TYPE_DESCRIPTION}"]
+    if desktop:
+        lines.append("desktopShortcut = 1")
     ini = folder / "harbor.ini"
     ini.write_text("\n".join(lines) + "\n", encoding="utf-8")
     return ini
@@ -88,13 +90,14 @@ def wait_until(condition, seconds=WAIT_SECONDS):
 class Package:
     """One packaged version: its MSI, app folder and codes."""
 
-    def __init__(self, work, version, scope="user", old_only_jar=False, name=None):
+    def __init__(self, work, version, scope="user", old_only_jar=False, name=None,
+                 desktop=True):
         folder = work / (name or f"{scope}-{version}")
         self.out = folder / "out"
-        self.msi = package(write_project(folder / "src", version, scope, old_only_jar),
+        self.msi = package(write_project(folder / "src", version, scope, old_only_jar, desktop),
                            self.out)
         self.folder = self.out / APP
-        self.version, self.scope = version, scope
+        self.version, self.scope, self.desktop = version, scope, desktop
         properties = harness.msi_properties(self.msi)
         self.product_code = properties["ProductCode"].upper()
         self.upgrade_code = properties["UpgradeCode"].upper()
@@ -163,7 +166,9 @@ class PackageCase(LauncherCase):
             if source.is_file():
                 self.assertEqual((folder / name).read_bytes(), source.read_bytes(), name)
         exe = folder / (APP + ".exe")
-        for link in (start_menu_link(), harness.desktop() / (APP + ".lnk")):
+        desktop_link = harness.desktop() / (APP + ".lnk")
+        self.assertEqual(desktop_link.exists(), pack.desktop)
+        for link in [start_menu_link()] + ([desktop_link] if pack.desktop else []):
             with self.subTest(link=str(link)):
                 shortcut = harness.read_shortcut(link)
                 self.assertEqual(harness.from_win(shortcut.target), exe)
@@ -296,7 +301,8 @@ class UpgradeTests(PackageCase):
 
 
 class MachineScopeTests(PackageCase):
-    PACKAGES = {"machine": ("1.2.0", "machine")}
+    # Without the desktop shortcut, which is the default.
+    PACKAGES = {"machine": ("1.2.0", "machine", False, None, False)}
 
     def test_installs_into_program_files_and_uninstall_leaves_nothing(self):
         pack = self.packages["machine"]

@@ -417,7 +417,8 @@ class SafetyTest extends KitFixture {
         String[][] cases = {
             {"--help"}, {"-h"}, {"help"},
             {"build", "--help"}, {"help", "build"}, {"init", "-h"}, {"show", "--help"},
-            {"sign", "--help"}, {"help", "sign"}, {"import", "-h"}, {"version", "--help"}, {"help", "help"},
+            {"sign", "--help"}, {"help", "sign"}, {"import", "-h"}, {"package", "--help"}, {"version", "--help"},
+            {"help", "help"},
         };
         for (String[] args : cases) {
             CliResult r = runCli(args);

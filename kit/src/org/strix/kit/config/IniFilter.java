@@ -94,9 +94,23 @@ public final class IniFilter {
     }
 
     /**
+     * Filled in from a Maven project: the hint for a property without a value names the POM and -D.
      * @param lookup the value of a property, or null when it is not defined
      */
     public static Outcome filter(String text, Function<String, String> lookup) {
+        return filter(text, lookup, IniFilter::mavenHint);
+    }
+
+    private static String mavenHint(String name) {
+        return (name.startsWith(PROJECT) ? "set it in the POM" : "define it under <properties> in the POM")
+                + " or pass -D" + name + "=VALUE";
+    }
+
+    /**
+     * @param lookup the value of a property, or null when it is not defined
+     * @param hint what to do about a property without a value, in the words of the tool that fills in
+     */
+    public static Outcome filter(String text, Function<String, String> lookup, Function<String, String> hint) {
         StringBuilder out = new StringBuilder(text.length());
         List<Problem> problems = new ArrayList<>();
         int lineNumber = 1;
@@ -113,7 +127,7 @@ public final class IniFilter {
                 out.append(line);
             } else {
                 out.append(line, 0, valueAt);
-                fillIn(line.substring(valueAt), lineNumber, lookup,
+                fillIn(line.substring(valueAt), lineNumber, lookup, hint,
                         section.equals(ESCAPED_SECTION), out, problems);
             }
             if (end < 0)
@@ -151,7 +165,7 @@ public final class IniFilter {
     }
 
     private static void fillIn(String value, int lineNumber, Function<String, String> lookup,
-            boolean escaped, StringBuilder out, List<Problem> problems) {
+            Function<String, String> hint, boolean escaped, StringBuilder out, List<Problem> problems) {
         int from = 0;
         while (true) {
             int open = value.indexOf(OPEN, from);
@@ -173,10 +187,7 @@ public final class IniFilter {
                         "'" + value.substring(open, close + 1) + "' names no property"));
             } else if (found == null) {
                 problems.add(new Problem(lineNumber, "'${" + name + "}' has no value in this build"));
-                problems.add(new Problem(lineNumber, "hint: "
-                        + (name.startsWith(PROJECT) ? "set it in the POM"
-                                : "define it under <properties> in the POM")
-                        + " or pass -D" + name + "=VALUE"));
+                problems.add(new Problem(lineNumber, "hint: " + hint.apply(name)));
             } else if (!escaped && (found.indexOf('\n') >= 0 || found.indexOf('\r') >= 0)) {
                 problems.add(new Problem(lineNumber, "'${" + name
                         + "}' holds a line break, which an INI value cannot hold"));

@@ -14,6 +14,7 @@ import org.strix.kit.config.Ini;
 
 
 
+
 /** Values written as the kit's INI reader takes them back, by the reader's own rule. */
 final class IniText {
     private IniText() {

@@ -15,6 +15,7 @@ import org.strix.kit.io.Refusal;
 
 
 
+
 /**
  * What a launcher carries after its image: the application's jar, which Java reads as an
  * archive from the end of the file, and a signature, which signing tools append behind

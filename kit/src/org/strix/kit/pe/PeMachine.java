@@ -6,6 +6,7 @@ import org.strix.kit.io.Le;
 
 
 
+
 /**
  * The machine a PE file is built for, read from its first bytes by the launcher's own rule for
  * a runtime's {@code java.exe}: the MZ stub, its pointer to the PE signature, then the file

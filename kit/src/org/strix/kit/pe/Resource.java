@@ -13,6 +13,7 @@ import org.strix.kit.io.Utf;
 
 
 
+
 /** One resource: type, name, language, code page and data. A name is a number or, when text is set, a text. */
 public final class Resource {
     public static final int RT_BITMAP = 2, RT_ICON = 3, RT_DIALOG = 5, RT_STRING = 6, RT_GROUP_ICON = 14,

@@ -14,6 +14,7 @@ import org.strix.kit.io.Le;
 
 
 
+
 /**
  * How an executable holds an archive after its image, the launcher's own rule: a reader finds an
  * archive by its end record, so a jar appended to the image is a classpath archive as it stands.

@@ -37,6 +37,10 @@ class CommandLineTest {
             {"import c.xml -o", "import: -o needs a file name"},
             {"import c.xml --jr x", "import: unknown option '--jr'"},
             {"import a.xml b.xml", "import: one configuration only ('a.xml' and 'b.xml')"},
+            {"package a.ini", "package: name the output folder with -o OUTDIR"},
+            {"package a.ini -o", "package: -o needs a folder name"},
+            {"package a.ini -o out --sign", "package: --sign takes -- and the signing command, last"},
+            {"package a.ini -o out -- tool {in}", "package: --sign takes -- and the signing command, last"},
             {"version x", "version: takes nothing more ('x')"},
             {"help bild", "help: unknown command 'bild'"},
         };

@@ -80,6 +80,14 @@ class IniFilterTest {
     }
 
     @Test
+    void aToolOfItsOwnGivesItsOwnHint() {
+        IniFilter.Outcome outcome = IniFilter.filter("[version]\nproductVersion = ${maker}\n", PROPERTIES::get,
+                name -> "the plugin fills in ${version}, not ${" + name + "}");
+        assertEquals(List.of("x.ini:2: '${maker}' has no value in this build",
+                "x.ini:2: hint: the plugin fills in ${version}, not ${maker}"), outcome.problemLines("x.ini"));
+    }
+
+    @Test
     void leavesToTheKitTheLineEndsItRefuses() {
         assertTrue(IniFilter.hasBareCarriageReturn("[launcher]\rappName = ${project.name}\r"));
         assertTrue(IniFilter.hasBareCarriageReturn("a = 1\r\nb = 2\r"));

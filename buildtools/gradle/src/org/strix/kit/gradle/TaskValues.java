@@ -10,12 +10,9 @@ import java.util.concurrent.Callable;
 
 import org.gradle.api.GradleException;
 import org.strix.kit.config.IniFilter;
-import org.strix.kit.config.Problem;
 
 /** What the plugin's task types share: values kept as given and read when the task runs, and the INI's ${name} filled in. */
 final class TaskValues {
-    private static final String HINT = "hint: ";
-
     private TaskValues() {
     }
 
@@ -64,19 +61,13 @@ final class TaskValues {
         if (text == null) {
             return null;
         }
-        IniFilter.Outcome outcome = IniFilter.filter(text, values::get);
+        IniFilter.Outcome outcome = IniFilter.filter(text, values::get, name -> "the plugin fills in "
+                + String.join(", ", names(values.keySet())) + "; write any other value into the INI");
         if (outcome.problems().isEmpty()) {
             return outcome.text();
         }
-        List<String> lines = new ArrayList<>();
-        for (Problem problem : outcome.problems()) {
-            // The filter's hints speak of a POM.
-            String said = problem.text.startsWith(HINT) ? HINT + "the plugin fills in " + String.join(", ",
-                    names(values.keySet())) + "; write any other value into the INI" : problem.text;
-            lines.add(ini + ":" + problem.line + ": " + said);
-        }
         throw new GradleException("The INI's properties could not be filled in:" + System.lineSeparator()
-                + String.join(System.lineSeparator(), lines));
+                + String.join(System.lineSeparator(), outcome.problemLines(ini.toString())));
     }
 
     private static List<String> names(Set<String> keys) {

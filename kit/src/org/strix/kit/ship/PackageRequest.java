@@ -1,5 +1,7 @@
 package org.strix.kit.ship;
 
+import org.strix.kit.IniProperties;
+import java.io.File;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -8,6 +10,7 @@ import java.util.List;
 public final class PackageRequest {
     final Path ini;
     String iniText;
+    IniProperties properties;
     Path outDir;
     Path base;
     Path defaultJar;
@@ -23,9 +26,20 @@ public final class PackageRequest {
         this.ini = ini;
     }
 
+    /** The INI file, for the build tools' file parameters. */
+    public PackageRequest(File ini) {
+        this(pathOf(ini));
+    }
+
     /** Reads this text instead of the file (a filtered copy; line numbers unchanged). */
     public PackageRequest iniText(String text) {
         this.iniText = text;
+        return this;
+    }
+
+    /** Fills in the INI's ${name} before it is read (unless iniText is given); null: read as written. */
+    public PackageRequest properties(IniProperties values) {
+        this.properties = values;
         return this;
     }
 
@@ -35,10 +49,18 @@ public final class PackageRequest {
         return this;
     }
 
+    public PackageRequest outDir(File folder) {
+        return outDir(pathOf(folder));
+    }
+
     /** Null: the base inside the kit's jar, of the kind `console` names. */
     public PackageRequest base(Path launcher) {
         this.base = launcher;
         return this;
+    }
+
+    public PackageRequest base(File launcher) {
+        return base(pathOf(launcher));
     }
 
     /** The jar inside the exe when the INI names no `jar =`; null: none. */
@@ -47,15 +69,19 @@ public final class PackageRequest {
         return this;
     }
 
+    public PackageRequest defaultJar(File jar) {
+        return defaultJar(pathOf(jar));
+    }
+
     /** The files of lib when [package] names no lib; null or empty: none. */
     public PackageRequest defaultLib(List<Path> files) {
         this.defaultLib = files == null ? null : new ArrayList<>(files);
         return this;
     }
 
-    /** Null: no signing; the arguments hold {in} and {out}, run on the launcher and then on the MSI. */
+    /** Null or empty: no signing; the arguments hold {in} and {out}, run on the launcher and then on the MSI. */
     public PackageRequest signCommand(List<String> args) {
-        this.signCommand = args == null ? null : new ArrayList<>(args);
+        this.signCommand = args == null || args.isEmpty() ? null : new ArrayList<>(args);
         return this;
     }
 
@@ -71,5 +97,9 @@ public final class PackageRequest {
     PackageRequest searchPath(String path) {
         this.searchPath = path;
         return this;
+    }
+
+    private static Path pathOf(File file) {
+        return file == null ? null : file.toPath();
     }
 }

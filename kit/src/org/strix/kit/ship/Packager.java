@@ -9,6 +9,7 @@ import org.strix.kit.KitFailure;
 import org.strix.kit.config.ConfigReader;
 import org.strix.kit.config.Ini;
 import org.strix.kit.io.FileIo;
+import org.strix.kit.io.Leftovers;
 import org.strix.kit.io.Refusal;
 import org.strix.kit.io.Utf;
 import java.io.IOException;
@@ -106,7 +107,7 @@ public final class Packager {
         staging = Staging.create(request.outDir);
         String guess = appNameGuess();
         Path app = staging.folder.resolve(guess);
-        Staging.create(() -> Files.createDirectory(app));
+        Leftovers.create(() -> Files.createDirectory(app));
         BuildResult built;
         try {
             built = Kit.build(buildRequest(app.resolve(guess + ".exe")));
@@ -129,7 +130,7 @@ public final class Packager {
         Tree tree = Tree.read(app, appName);
         Path wxs = staging.folder.resolve(outputs.wxs.getFileName().toString());
         byte[] source = Wxs.write(plan.product, tree).getBytes(StandardCharsets.UTF_8);
-        Staging.create(() -> Files.write(wxs, source, StandardOpenOption.CREATE_NEW));
+        Leftovers.create(() -> Files.write(wxs, source, StandardOpenOption.CREATE_NEW));
         Path msi = staging.folder.resolve(outputs.msi.getFileName().toString());
         makeMsiAndZip(wixl, tree, app, wxs, msi, staging.folder.resolve(outputs.zip.getFileName().toString()));
         if (request.signCommand != null)
@@ -178,11 +179,11 @@ public final class Packager {
             copy(s.path, app.resolve(s.name));
         if (plan.runtime == null)
             return;
-        Path jre = Staging.create(() -> Files.createDirectory(app.resolve(Plan.JRE)));
+        Path jre = Leftovers.create(() -> Files.createDirectory(app.resolve(Plan.JRE)));
         for (RuntimeFolder.Item item : plan.runtimeItems) {
             Path to = jre.resolve(item.path);
             if (item.folder)
-                Staging.create(() -> Files.createDirectory(to));
+                Leftovers.create(() -> Files.createDirectory(to));
             else
                 copy(item.source, to);
         }
@@ -190,7 +191,7 @@ public final class Packager {
 
     /** A copy with the source's time, so the zip's entries carry it. */
     private static void copy(Path from, Path to) throws IOException {
-        Staging.create(() -> Files.copy(from, to));
+        Leftovers.create(() -> Files.copy(from, to));
         Files.setLastModifiedTime(to, Files.getLastModifiedTime(from));
     }
 

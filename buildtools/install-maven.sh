@@ -18,35 +18,28 @@ if [ ! -d "$repository/org/strix/strix-kit/$version" ]; then
 fi
 
 # execution GROUP-FOLDER ARTIFACT: an install-file execution of ARTIFACT's files in dist/maven
+# (a jar with its sources and javadoc, or the POM alone, as the plugin marker is)
 execution() {
-    local folder=$repository/$1/$2/$version stem=$2-$version
+    local folder=$repository/$1/$2/$version stem=$2-$version files
     if [ -f "$folder/$stem.jar" ]; then
-        cat <<XML
-          <execution>
-            <id>$2</id>
-            <phase>initialize</phase>
-            <goals><goal>install-file</goal></goals>
-            <configuration>
-              <file>$folder/$stem.jar</file>
+        files="<file>$folder/$stem.jar</file>
               <pomFile>$folder/$stem.pom</pomFile>
               <sources>$folder/$stem-sources.jar</sources>
-              <javadoc>$folder/$stem-javadoc.jar</javadoc>
-            </configuration>
-          </execution>
-XML
+              <javadoc>$folder/$stem-javadoc.jar</javadoc>"
     else
-        cat <<XML
+        files="<file>$folder/$stem.pom</file>
+              <pomFile>$folder/$stem.pom</pomFile>"
+    fi
+    cat <<XML
           <execution>
             <id>$2</id>
             <phase>initialize</phase>
             <goals><goal>install-file</goal></goals>
             <configuration>
-              <file>$folder/$stem.pom</file>
-              <pomFile>$folder/$stem.pom</pomFile>
+              $files
             </configuration>
           </execution>
 XML
-    fi
 }
 
 mkdir -p "$work"

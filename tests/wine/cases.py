@@ -117,6 +117,16 @@ def bmp24(width, height, pixel):
             + struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835,
                           0, 0) + pixels)
 
+def wait_until(condition, seconds=15):
+    """Whether condition() came true within seconds, asked every 50 ms."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
 def launcher_end(result):
     """The moment the launcher ended (100 ns units, the double's clock)."""
     return int(next(l for l in result.output if l.startswith("ended_at="))[len("ended_at="):])

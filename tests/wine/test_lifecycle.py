@@ -13,7 +13,7 @@ import time
 from pathlib import Path
 
 import harness
-from cases import SPLASH_CLASS, LauncherCase, build_kit_launcher
+from cases import SPLASH_CLASS, LauncherCase, build_kit_launcher, wait_until
 from config_table import ITEMS, MESSAGES
 from harness import PREFIX
 
@@ -57,15 +57,6 @@ def store_entries():
 def filetime_now():
     """The system time as Windows gives it: 100 ns units since 1601."""
     return int((time.time() + 11644473600) * 10**7)
-
-
-def wait_until(condition, seconds=15):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.05)
-    return True
 
 
 class LifecycleCase(LauncherCase):

@@ -7,12 +7,11 @@ uninstall that leaves nothing behind. The runtime is the Java double."""
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
 import harness
-from cases import LauncherCase
+from cases import LauncherCase, wait_until
 from config_table import ITEMS, load
 
 KIT = harness.dist_dir() / "strix-kit"
@@ -76,15 +75,6 @@ def package(ini, out):
         raise AssertionError(f"strix-kit package failed ({done.returncode}):\n{done.stderr}")
     [msi] = Path(out).glob("*.msi")
     return msi
-
-
-def wait_until(condition, seconds=WAIT_SECONDS):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.05)
-    return True
 
 
 class Package:
@@ -247,7 +237,7 @@ class PerUserInstallTests(PackageCase):
             document.write_text("ledger")
         # Not running: the document starts the installed launcher, its path last.
         self.assertEqual(harness.open_document(first), 0)
-        self.assertTrue(wait_until(lambda: java.app_runs()), "the application did not start")
+        self.assertTrue(wait_until(lambda: java.app_runs(), WAIT_SECONDS), "the application did not start")
         [run] = java.app_runs()
         self.assertEqual(harness.from_win(run["exe"]).parent, java.bin)
         self.assertEqual(run["argv"][-1], harness.to_win(first))
@@ -255,7 +245,7 @@ class PerUserInstallTests(PackageCase):
             self.assertIn(harness.prefix_win(folder / "lib" / jar).lower(), run["cmd"].lower())
         # Running: the next one is handed over to it.
         self.assertEqual(harness.open_document(second), 0)
-        self.assertTrue(wait_until(lambda: java.second_starts()), "nothing was handed over")
+        self.assertTrue(wait_until(lambda: java.second_starts(), WAIT_SECONDS), "nothing was handed over")
         [handed] = java.second_starts()
         self.assertEqual(handed["args"], [harness.to_win(second)])
         self.assertEqual(len(java.app_runs()), 1)
@@ -266,7 +256,7 @@ class PerUserInstallTests(PackageCase):
         into its folder stays, as on Windows; so the processes end, all of
         them, and the double's records go."""
         harness.kill_under(folder)
-        self.assertTrue(wait_until(lambda: not harness.procs(under=folder)),
+        self.assertTrue(wait_until(lambda: not harness.procs(under=folder), WAIT_SECONDS),
                         "the installed programs did not end")
         for path in java.bin.glob("javad.log*"):
             path.unlink()

@@ -24,6 +24,7 @@ public final class BuildRequest {
 
     final Path ini;
     String iniText;
+    IniProperties properties;
     Path output;
     Path defaultJar;
     Path base;
@@ -51,6 +52,12 @@ public final class BuildRequest {
     /** Reads this text instead of the file (a filtered copy; line numbers unchanged); messages still name the file. */
     public BuildRequest iniText(String text) {
         this.iniText = text;
+        return this;
+    }
+
+    /** Fills in the INI's ${name} before it is read (unless iniText is given); null: read as written. */
+    public BuildRequest properties(IniProperties values) {
+        this.properties = values;
         return this;
     }
 

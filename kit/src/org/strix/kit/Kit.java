@@ -46,6 +46,8 @@ public final class Kit {
     private static final class Names {
         final BuildRequest request;
         final String ini, out;
+        /** The text read instead of the INI file (given, or with the properties filled in); null: the file. */
+        String iniText;
 
         Names(BuildRequest request) {
             this.request = request;
@@ -63,6 +65,8 @@ public final class Kit {
         BuildRequest request = names.request;
         if (request.ini == null || request.output == null)
             throw new KitFailure("strix-kit: a build needs an INI and an output", ExitCode.WRONG);
+        names.iniText = request.iniText != null || request.properties == null ? request.iniText
+                : request.properties.fill(request.ini, names.ini);
         byte[] iniBytes = iniBytes(names);
         checkOutput(names);
         LibFolder.check(request.lib, request.libFolder);
@@ -83,8 +87,8 @@ public final class Kit {
     }
 
     private static byte[] iniBytes(Names names) throws KitFailure {
-        if (names.request.iniText != null)
-            return Builder.utf8(names.request.iniText);
+        if (names.iniText != null)
+            return Builder.utf8(names.iniText);
         try {
             return FileIo.readAtMost(names.request.ini, Ini.MAX_BYTES);
         } catch (Refusal r) {
@@ -101,7 +105,7 @@ public final class Kit {
         if (outKind == FileIo.Kind.OTHER)
             throw new KitFailure(names.out + ": is not a regular file; the kit replaces only a regular file",
                     ExitCode.WRONG);
-        if (request.iniText == null && FileIo.sameFile(request.ini, request.output))
+        if (names.iniText == null && FileIo.sameFile(request.ini, request.output))
             throw overwrites(names, names.ini);
         if (request.base != null && FileIo.sameFile(request.base, request.output))
             throw overwrites(names, names.base());
@@ -153,7 +157,7 @@ public final class Kit {
             createFolderOf(folder, warnings);
         if (!request.lib.isEmpty()) {
             List<Path> read = new ArrayList<>();
-            if (request.iniText == null)
+            if (names.iniText == null)
                 read.add(request.ini);
             if (request.base != null)
                 read.add(request.base);
@@ -191,7 +195,8 @@ public final class Kit {
         List<Path> files = new ArrayList<>();
         if (request.base != null)
             files.add(request.base);
-        String text = request.iniText;
+        String text = request.iniText != null || request.properties == null ? request.iniText
+                : request.properties.fillOrNull(request.ini);
         List<Problem> problems = new ArrayList<>();
         if (text == null) {
             try {

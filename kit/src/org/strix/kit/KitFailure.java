@@ -39,7 +39,7 @@ public final class KitFailure extends Exception {
     }
 
     /** The same failure, its message the heading and then the lines, one a line: what a build tool shows. */
-    KitFailure under(String heading) {
+    public KitFailure under(String heading) {
         String nl = System.lineSeparator();
         return new KitFailure(heading + nl + String.join(nl, lines), lines, exitCode);
     }

@@ -3,6 +3,7 @@ package org.strix.kit;
 import org.strix.kit.io.Blob;
 import org.strix.kit.io.FileIo;
 import org.strix.kit.io.Le;
+import org.strix.kit.io.Leftovers;
 import org.strix.kit.io.Refusal;
 import org.strix.kit.pe.Base;
 import org.strix.kit.pe.OutputFile;
@@ -179,10 +180,10 @@ public final class Signer {
         // Beside the launcher, so the final rename stays within one file system; the extension
         // keeps tools that look at it content.
         Path folder = target.toAbsolutePath().getParent();
-        String stem = OutputFile.uniqueStem();
+        String stem = Leftovers.uniqueStem();
         Path in = folder.resolve(stem + "-in.exe"), out = folder.resolve(stem + "-out.exe");
-        OutputFile.remember(in);
-        OutputFile.remember(out);
+        Leftovers.remember(in);
+        Leftovers.remember(out);
         try {
             Path result = namesOut ? out : in;
             long extra = -1; // the first round signs the launcher as it is
@@ -224,8 +225,8 @@ public final class Signer {
         } finally {
             FileIo.deleteQuietly(in);
             FileIo.deleteQuietly(out);
-            OutputFile.forget(in);
-            OutputFile.forget(out);
+            Leftovers.forget(in);
+            Leftovers.forget(out);
         }
     }
 

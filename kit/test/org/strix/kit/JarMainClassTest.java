@@ -1,14 +1,11 @@
 package org.strix.kit;
 
-import org.strix.kit.cli.Main;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
-import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -56,18 +53,6 @@ class JarMainClassTest {
         return p;
     }
 
-    private static String[] run(String... args) {
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        ByteArrayOutputStream err = new ByteArrayOutputStream();
-        int code;
-        try (PrintStream o = new PrintStream(out, true, StandardCharsets.UTF_8);
-                PrintStream e = new PrintStream(err, true, StandardCharsets.UTF_8)) {
-            code = Main.run(args, o, e);
-        }
-        return new String[] {Integer.toString(code), out.toString(StandardCharsets.UTF_8),
-                err.toString(StandardCharsets.UTF_8)};
-    }
-
     static Stream<Arguments> cases() {
         String splash = "\n[splash]\n";
         return Stream.of(
@@ -94,19 +79,19 @@ class JarMainClassTest {
         Path file = temp.resolve("app.ini");
         Files.writeString(file, ini);
         Path exe = temp.resolve("app.exe");
-        String[] built = run("build", file.toString(), "-o", exe.toString());
-        assertEquals(Integer.toString(code), built[0], built[2]);
+        KitFixture.CliResult built = KitFixture.runCli("build", file.toString(), "-o", exe.toString());
+        assertEquals(code, built.code, built.err);
         if (code != 0) {
-            assertTrue(built[2].contains(says), built[2]);
+            assertTrue(built.err.contains(says), built.err);
             if (main == null)
-                assertTrue(built[2].contains("give the jar a manifest whose Main-Class names it"),
-                        built[2]);
+                assertTrue(built.err.contains("give the jar a manifest whose Main-Class names it"),
+                        built.err);
             assertFalse(Files.exists(exe));
             assertTrue(Files.exists(jar));
             return;
         }
-        String[] shown = run("show", exe.toString());
-        assertEquals("0", shown[0], shown[2]);
-        assertTrue(shown[1].contains(says), shown[1]);
+        KitFixture.CliResult shown = KitFixture.runCli("show", exe.toString());
+        assertEquals(0, shown.code, shown.err);
+        assertTrue(shown.out.contains(says), shown.out);
     }
 }

@@ -101,7 +101,8 @@ public final class IniFilter {
         return filter(text, lookup, IniFilter::mavenHint);
     }
 
-    private static String mavenHint(String name) {
+    /** What to do about a property without a value, in Maven's words: the POM or -D. */
+    public static String mavenHint(String name) {
         return (name.startsWith(PROJECT) ? "set it in the POM" : "define it under <properties> in the POM")
                 + " or pass -D" + name + "=VALUE";
     }

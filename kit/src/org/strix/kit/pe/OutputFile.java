@@ -3,6 +3,7 @@ package org.strix.kit.pe;
 import org.strix.kit.io.Blob;
 import org.strix.kit.io.FileIo;
 import org.strix.kit.io.Le;
+import org.strix.kit.io.Leftovers;
 import org.strix.kit.io.Refusal;
 import java.io.IOException;
 import java.nio.ByteBuffer;
@@ -14,24 +15,17 @@ import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
-import java.security.SecureRandom;
-import java.util.Set;
-import java.util.concurrent.ConcurrentHashMap;
 
 /**
  * A file written under a new, unique, short name in the target's folder (created exclusively,
  * never through an existing name) and then put in the target's place in one step, so the
  * target is always either the old file or the whole new one. The temporary is removed when
- * anything fails or the kit is ended by SIGINT or SIGTERM (the JVM's shutdown hooks run then;
- * a signal the kit was started with ignored stays ignored, as the JVM keeps it so). Bytes are
- * written through; a PE checksum over all of them can be set at the end.
+ * anything fails or the kit is stopped ({@link Leftovers}). Bytes are written through; a PE
+ * checksum over all of them can be set at the end.
  */
 public final class OutputFile implements AutoCloseable {
-    private static final Set<Path> PENDING = ConcurrentHashMap.newKeySet();
-    private static final SecureRandom RANDOM = new SecureRandom();
     private static final int CHUNK = 1 << 20;
     private static final int ATTEMPTS = 100;
-    private static boolean hooked;
 
     final Path target;
     final Path temporary;
@@ -41,62 +35,18 @@ public final class OutputFile implements AutoCloseable {
     private long checksumOffset = -1;
     private boolean done;
 
-    /**
-     * Held while a temporary is named and created, and by the shutdown hook: the hook runs beside
-     * the kit's own thread, which could otherwise create a file after the hook had looked.
-     */
-    private static final Object CREATING = new Object();
-    private static boolean stopping;
-
-    private static synchronized void hook() {
-        if (hooked)
-            return;
-        hooked = true;
-        Runtime.getRuntime().addShutdownHook(new Thread(() -> {
-            synchronized (CREATING) {
-                stopping = true;
-                for (Path p : PENDING)
-                    FileIo.deleteQuietly(p);
-            }
-        }, "strix-kit temporary files"));
-    }
-
-    private static void refuseWhenStopping() throws Refusal {
-        if (stopping)
-            throw new Refusal("the kit is being stopped");
-    }
-
     /** The name the file is written under, short so that any target name leaves room for it. */
     private static String temporaryName() {
-        return ".sk" + Long.toString(RANDOM.nextLong() & Long.MAX_VALUE, 36) + ".tmp";
-    }
-
-    /** A name of this run's own, for files beside the target. */
-    public static String uniqueStem() {
-        return temporaryName().replace(".tmp", "");
-    }
-
-    /** A file of the kit's that goes when the kit is interrupted. */
-    public static void remember(Path path) {
-        hook();
-        PENDING.add(path);
-    }
-
-    public static void forget(Path path) {
-        PENDING.remove(path);
+        return Leftovers.uniqueStem() + ".tmp";
     }
 
     /** Creates path (which must not exist) with data; the PE checksum set again when checksumAt >= 0. */
     public static void writeNew(Path path, Blob data, long checksumAt) throws Refusal {
         FileChannel channel;
-        synchronized (CREATING) {
-            refuseWhenStopping();
-            try {
-                channel = FileChannel.open(path, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE,
-                        StandardOpenOption.READ, LinkOption.NOFOLLOW_LINKS);
-            } catch (IOException e) {
-                throw new Refusal("cannot create " + path + ": " + FileIo.reason(e));
-            }
+        try {
+            channel = Leftovers.create(() -> open(path));
+        } catch (IOException e) {
+            throw new Refusal("cannot create " + path + ": " + FileIo.reason(e));
         }
         OutputFile file = new OutputFile(path, path, channel);
         try {
@@ -134,28 +84,34 @@ public final class OutputFile implements AutoCloseable {
         this.channel = channel;
     }
 
+    /** A new file, never through an existing name or a link. */
+    private static FileChannel open(Path path) throws IOException {
+        return FileChannel.open(path, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE, StandardOpenOption.READ,
+                LinkOption.NOFOLLOW_LINKS);
+    }
+
     public static OutputFile create(Path target) throws Refusal {
-        hook();
         Path temporary = null;
         IOException last = null;
         for (int attempt = 0; attempt < ATTEMPTS; attempt++) {
             String name = temporaryName();
-            temporary = target.getParent() == null ? Path.of(name) : target.getParent().resolve(name);
-            synchronized (CREATING) {
-                refuseWhenStopping();
-                PENDING.add(temporary);
-                try {
-                    FileChannel channel = FileChannel.open(temporary, StandardOpenOption.CREATE_NEW,
-                            StandardOpenOption.WRITE, StandardOpenOption.READ, LinkOption.NOFOLLOW_LINKS);
-                    return new OutputFile(target, temporary, channel);
-                } catch (FileAlreadyExistsException e) {
-                    PENDING.remove(temporary);
-                    last = e;
-                } catch (IOException e) {
-                    PENDING.remove(temporary);
-                    last = e;
-                    break;
-                }
+            Path file = target.getParent() == null ? Path.of(name) : target.getParent().resolve(name);
+            temporary = file;
+            try {
+                return Leftovers.create(() -> {
+                    Leftovers.remember(file);
+                    try {
+                        return new OutputFile(target, file, open(file));
+                    } catch (IOException e) {
+                        Leftovers.forget(file);
+                        throw e;
+                    }
+                });
+            } catch (FileAlreadyExistsException e) {
+                last = e;
+            } catch (IOException e) {
+                last = e;
+                break;
             }
         }
         throw new Refusal("cannot create a file in the output's folder (" + temporary + "): " + FileIo.reason(last));
@@ -225,7 +181,7 @@ public final class OutputFile implements AutoCloseable {
             throw new Refusal("cannot put " + temporary + " in the place of " + target + ": " + FileIo.reason(e));
         }
         done = true;
-        PENDING.remove(temporary);
+        Leftovers.forget(temporary);
     }
 
     /** Removes the temporary unless it took the target's place. */
@@ -239,6 +195,6 @@ public final class OutputFile implements AutoCloseable {
             // Removed below all the same.
         }
         FileIo.deleteQuietly(temporary);
-        PENDING.remove(temporary);
+        Leftovers.forget(temporary);
     }
 }

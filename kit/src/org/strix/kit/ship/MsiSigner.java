@@ -3,8 +3,8 @@ package org.strix.kit.ship;
 import org.strix.kit.ExitCode;
 import org.strix.kit.KitFailure;
 import org.strix.kit.Signer;
+import org.strix.kit.io.Leftovers;
 import org.strix.kit.io.Refusal;
-import org.strix.kit.pe.OutputFile;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -34,7 +34,7 @@ final class MsiSigner {
         boolean namesOut = false;
         for (String a : command)
             namesOut = namesOut || a.contains("{out}");
-        Path out = msi.resolveSibling(OutputFile.uniqueStem() + "-signed.msi");
+        Path out = msi.resolveSibling(Leftovers.uniqueStem() + "-signed.msi");
         List<String> arguments = new ArrayList<>();
         for (String a : command)
             arguments.add(a.replace("{in}", msi.toString()).replace("{out}", out.toString()));

@@ -1,7 +1,7 @@
 package org.strix.kit.ship;
 
 import org.strix.kit.io.FileIo;
-import org.strix.kit.pe.OutputFile;
+import org.strix.kit.io.Leftovers;
 import java.io.IOException;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
@@ -176,7 +176,7 @@ final class Outputs {
     void commit(Staging staging, List<String> lines) throws IOException {
         Path aside = null;
         if (appExists) {
-            aside = outDir.resolve(OutputFile.uniqueStem() + ".old");
+            aside = outDir.resolve(Leftovers.uniqueStem() + ".old");
             Files.move(appDir, aside, StandardCopyOption.ATOMIC_MOVE);
         }
         try {

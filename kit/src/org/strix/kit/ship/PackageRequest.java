@@ -1,5 +1,6 @@
 package org.strix.kit.ship;
 
+import org.strix.kit.IniProperties;
 import java.io.File;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -9,6 +10,7 @@ import java.util.List;
 public final class PackageRequest {
     final Path ini;
     String iniText;
+    IniProperties properties;
     Path outDir;
     Path base;
     Path defaultJar;
@@ -32,6 +34,12 @@ public final class PackageRequest {
     /** Reads this text instead of the file (a filtered copy; line numbers unchanged). */
     public PackageRequest iniText(String text) {
         this.iniText = text;
+        return this;
+    }
+
+    /** Fills in the INI's ${name} before it is read (unless iniText is given); null: read as written. */
+    public PackageRequest properties(IniProperties values) {
+        this.properties = values;
         return this;
     }
 

@@ -9,6 +9,7 @@ import org.strix.kit.KitFailure;
 import org.strix.kit.config.ConfigReader;
 import org.strix.kit.config.Ini;
 import org.strix.kit.io.FileIo;
+import org.strix.kit.io.Leftovers;
 import org.strix.kit.io.Refusal;
 import org.strix.kit.io.Utf;
 import java.io.IOException;
@@ -30,6 +31,8 @@ public final class Packager {
 
     private final PackageRequest request;
     private final String iniName, outName;
+    /** The text read instead of the INI file (given, or with the properties filled in); null: the file. */
+    private String iniText;
     private Plan plan;
     private Staging staging;
     /** OUTDIR's first folder this run made, removed again on failure; null when OUTDIR was there. */
@@ -41,22 +44,28 @@ public final class Packager {
         this.outName = request.outName != null ? request.outName : String.valueOf(request.outDir);
     }
 
-    /** Makes the package the request names; a refusal or a failure writes nothing. */
+    /**
+     * Makes the package the request names; a refusal or a failure writes nothing. The failure's
+     * message is the kit's, its lines under "strix-kit did not package into OUTDIR:".
+     */
     public static PackageResult pack(PackageRequest request) throws KitFailure {
         if (request.ini == null || request.outDir == null)
-            throw new KitFailure("strix-kit package: a package needs an INI and an output folder", ExitCode.WRONG);
+            throw new KitFailure("strix-kit package: a package needs an INI and an output folder", ExitCode.WRONG)
+                    .under("strix-kit did not package into " + (request.outDir == null ? "a folder" : request.outDir) + ":");
         Packager packager = new Packager(request);
+        String heading = "strix-kit did not package into " + packager.outName + ":";
         try {
             return packager.run();
         } catch (KitFailure f) {
             packager.undo();
-            throw f;
+            throw f.under(heading);
         } catch (IOException e) {
             packager.undo();
-            throw new KitFailure("strix-kit package: " + FileIo.reason(e) + "; nothing was written", ExitCode.UNUSABLE);
+            throw new KitFailure("strix-kit package: " + FileIo.reason(e) + "; nothing was written", ExitCode.UNUSABLE)
+                    .under(heading);
         } catch (RuntimeException | Error e) {
             packager.undo();
-            throw KitFailure.internal(e);
+            throw KitFailure.internal(e).under(heading);
         }
     }
 
@@ -72,7 +81,7 @@ public final class Packager {
 
     /** The appName a first look at the INI finds, to name the exe the build writes. */
     private String appNameGuess() {
-        String text = request.iniText;
+        String text = iniText;
         if (text == null) {
             try {
                 // No more than the kit's INI reader takes: the build then refuses a larger one.
@@ -86,6 +95,8 @@ public final class Packager {
     }
 
     private PackageResult run() throws KitFailure, IOException {
+        iniText = request.iniText != null || request.properties == null ? request.iniText
+                : request.properties.fill(request.ini, iniName);
         Path wixl = Wixl.find(request.searchPath);
         if (wixl == null)
             throw new KitFailure(Wixl.MISSING, ExitCode.UNUSABLE);
@@ -96,7 +107,7 @@ public final class Packager {
         staging = Staging.create(request.outDir);
         String guess = appNameGuess();
         Path app = staging.folder.resolve(guess);
-        Staging.create(() -> Files.createDirectory(app));
+        Leftovers.create(() -> Files.createDirectory(app));
         BuildResult built;
         try {
             built = Kit.build(buildRequest(app.resolve(guess + ".exe")));
@@ -119,7 +130,7 @@ public final class Packager {
         Tree tree = Tree.read(app, appName);
         Path wxs = staging.folder.resolve(outputs.wxs.getFileName().toString());
         byte[] source = Wxs.write(plan.product, tree).getBytes(StandardCharsets.UTF_8);
-        Staging.create(() -> Files.write(wxs, source, StandardOpenOption.CREATE_NEW));
+        Leftovers.create(() -> Files.write(wxs, source, StandardOpenOption.CREATE_NEW));
         Path msi = staging.folder.resolve(outputs.msi.getFileName().toString());
         makeMsiAndZip(wixl, tree, app, wxs, msi, staging.folder.resolve(outputs.zip.getFileName().toString()));
         if (request.signCommand != null)
@@ -158,8 +169,8 @@ public final class Packager {
                 jars.add(s.path);
             build.lib(Plan.LIB, jars);
         });
-        if (request.iniText != null)
-            build.iniText(request.iniText);
+        if (iniText != null)
+            build.iniText(iniText);
         return build.names(iniName, exe.getFileName().toString(), request.baseName);
     }
 
@@ -168,11 +179,11 @@ public final class Packager {
             copy(s.path, app.resolve(s.name));
         if (plan.runtime == null)
             return;
-        Path jre = Staging.create(() -> Files.createDirectory(app.resolve(Plan.JRE)));
+        Path jre = Leftovers.create(() -> Files.createDirectory(app.resolve(Plan.JRE)));
         for (RuntimeFolder.Item item : plan.runtimeItems) {
             Path to = jre.resolve(item.path);
             if (item.folder)
-                Staging.create(() -> Files.createDirectory(to));
+                Leftovers.create(() -> Files.createDirectory(to));
             else
                 copy(item.source, to);
         }
@@ -180,7 +191,7 @@ public final class Packager {
 
     /** A copy with the source's time, so the zip's entries carry it. */
     private static void copy(Path from, Path to) throws IOException {
-        Staging.create(() -> Files.copy(from, to));
+        Leftovers.create(() -> Files.copy(from, to));
         Files.setLastModifiedTime(to, Files.getLastModifiedTime(from));
     }
 

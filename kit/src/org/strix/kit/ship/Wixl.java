@@ -1,5 +1,6 @@
 package org.strix.kit.ship;
 
+import org.strix.kit.io.Leftovers;
 import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.IOException;
@@ -67,7 +68,7 @@ final class Wixl {
     static Wixl start(Path wixl, Path folder, String source, String msi) throws IOException {
         List<String> command = new ArrayList<>(List.of(wixl.toString(), "-o", msi, source));
         ProcessBuilder builder = new ProcessBuilder(command).directory(folder.toFile()).redirectErrorStream(true);
-        Process process = Staging.start(builder);
+        Process process = Leftovers.start(builder);
         process.getOutputStream().close();
         return new Wixl(process);
     }
@@ -79,7 +80,7 @@ final class Wixl {
             try {
                 code = process.waitFor();
                 reader.join();
-                Staging.ended(process);
+                Leftovers.ended(process);
                 break;
             } catch (InterruptedException e) {
                 // wixl is writing into this run's folder: wait for it.

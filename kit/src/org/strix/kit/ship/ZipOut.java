@@ -1,5 +1,6 @@
 package org.strix.kit.ship;
 
+import org.strix.kit.io.Leftovers;
 import java.io.BufferedOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
@@ -21,7 +22,7 @@ final class ZipOut {
 
     /** Writes the zip of folder (read as tree) into a new file zip. */
     static void write(Path folder, Tree tree, Path zip) throws IOException {
-        try (OutputStream file = Staging.create(
+        try (OutputStream file = Leftovers.create(
                 () -> Files.newOutputStream(zip, StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE));
                 ZipOutputStream out = new ZipOutputStream(new BufferedOutputStream(file, BUFFER))) {
             // Jars and a runtime's modules are compressed already; the fastest level costs

@@ -2,6 +2,7 @@ package org.strix.kit.config;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import org.junit.jupiter.api.Test;
@@ -30,5 +31,7 @@ class SplashScalesTest {
         }
         for (String other : new String[] {"bitmap", "bitmap100", "bitmap160", "Bitmap150", "bitmap150 "})
             assertFalse(SplashScales.isKey(other), other);
+        // Every build reads the one list: no caller may change it for the others.
+        assertThrows(UnsupportedOperationException.class, () -> SplashScales.PERCENTS.set(0, 100));
     }
 }

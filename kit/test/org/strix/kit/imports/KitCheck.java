@@ -1,12 +1,10 @@
 package org.strix.kit.imports;
 
-import org.strix.kit.cli.Main;
+import org.strix.kit.KitFixture;
+import org.strix.kit.KitFixture.CliResult;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.fail;
 
-import java.io.ByteArrayOutputStream;
-import java.io.PrintStream;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.util.LinkedHashMap;
 import java.util.Map;
@@ -27,31 +25,6 @@ final class KitCheck {
     private KitCheck() {
     }
 
-    /** The kit's command line, in this process. */
-    static Result kit(String... args) {
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        ByteArrayOutputStream err = new ByteArrayOutputStream();
-        int code;
-        try (PrintStream o = new PrintStream(out, true, StandardCharsets.UTF_8);
-                PrintStream e = new PrintStream(err, true, StandardCharsets.UTF_8)) {
-            code = Main.run(args, o, e);
-        }
-        return new Result(code, out.toString(StandardCharsets.UTF_8),
-                err.toString(StandardCharsets.UTF_8));
-    }
-
-    static final class Result {
-        final int code;
-        final String out;
-        final String err;
-
-        Result(int code, String out, String err) {
-            this.code = code;
-            this.out = out;
-            this.err = err;
-        }
-    }
-
     /**
      * Builds the INI and returns what show reads back; fails when the build
      * refuses or the launcher holds anything the INI did not say.
@@ -60,10 +33,10 @@ final class KitCheck {
     static Map<String, String> buildAndShow(Path ini, Workspace.Imported imported,
             String mainClassFromJar) {
         Path exe = ini.resolveSibling(ini.getFileName() + ".exe");
-        Result built = kit("build", ini.toString(), "-o", exe.toString());
+        CliResult built = KitFixture.runCli("build", ini.toString(), "-o", exe.toString());
         if (built.code != 0)
             fail("strix-kit build refused the import:\n" + built.err + "\n" + imported.ini);
-        Result shown = kit("show", exe.toString());
+        CliResult shown = KitFixture.runCli("show", exe.toString());
         assertEquals(0, shown.code, shown.err);
         Map<String, String> launcher = new LinkedHashMap<>();
         IniFile.read(shown.out, launcher, new LinkedHashMap<>());

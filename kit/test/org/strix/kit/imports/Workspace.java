@@ -1,13 +1,12 @@
 package org.strix.kit.imports;
 
-import org.strix.kit.cli.Main;
+import org.strix.kit.KitFixture;
+import org.strix.kit.KitFixture.CliResult;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
-import java.io.PrintStream;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.charset.StandardCharsets;
@@ -132,21 +131,15 @@ final class Workspace {
 
     /** strix-kit import with these arguments; the INI written with -o is read back. */
     Imported run(String... args) throws IOException {
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        ByteArrayOutputStream err = new ByteArrayOutputStream();
-        int code;
-        try (PrintStream o = new PrintStream(out, true, StandardCharsets.UTF_8);
-                PrintStream e = new PrintStream(err, true, StandardCharsets.UTF_8)) {
-            List<String> argv = new ArrayList<>(List.of("import"));
-            argv.addAll(Arrays.asList(args));
-            code = Main.run(argv.toArray(new String[0]), o, e);
-        }
-        String ini = out.toString(StandardCharsets.UTF_8);
+        List<String> argv = new ArrayList<>(List.of("import"));
+        argv.addAll(Arrays.asList(args));
+        CliResult r = KitFixture.runCli(argv);
+        String ini = r.out;
         List<String> list = new ArrayList<>(Arrays.asList(args));
         int o = list.indexOf("-o");
-        if (o >= 0 && code == 0)
+        if (o >= 0 && r.code == 0)
             ini = Files.readString(Path.of(list.get(o + 1)));
-        return new Imported(code, ini, err.toString(StandardCharsets.UTF_8).strip());
+        return new Imported(r.code, ini, r.err.strip());
     }
 
     /** Imports the configuration into a new INI beside it. */

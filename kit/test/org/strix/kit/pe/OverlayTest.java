@@ -160,15 +160,7 @@ public class OverlayTest extends KitFixture {
 
     /** The PE checksum of the file, its own field taken as zero. */
     static long checksumOf(byte[] exe) {
-        int at = checksumOffset(exe);
-        long sum = 0;
-        for (int i = 0; i < exe.length; i += 2) {
-            int low = i >= at && i < at + 4 ? 0 : exe[i] & 0xFF;
-            int high = i + 1 >= exe.length || (i + 1 >= at && i + 1 < at + 4) ? 0 : exe[i + 1] & 0xFF;
-            sum += low | high << 8;
-            sum = (sum & 0xFFFF) + (sum >>> 16);
-        }
-        return ((sum & 0xFFFF) + (sum >>> 16)) + exe.length;
+        return ChecksumTest.reference(exe, checksumOffset(exe));
     }
 
     @Test

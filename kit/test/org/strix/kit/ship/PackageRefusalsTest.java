@@ -1,5 +1,6 @@
 package org.strix.kit.ship;
 
+import org.strix.kit.io.Leftovers;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -123,7 +124,7 @@ class PackageRefusalsTest extends PackageFixture {
         for (Case c : cases()) {
             try (var children = Files.list(dir)) {
                 for (Path p : (Iterable<Path>) children::iterator)
-                    Staging.removeAll(p);
+                    Leftovers.removeAll(p);
             }
             makeProject();
             Path out = dir.resolve("out");

@@ -1,5 +1,6 @@
 package org.strix.kit.ship;
 
+import org.strix.kit.IniProperties;
 import org.strix.kit.KitFailure;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
@@ -259,5 +260,24 @@ class PackageTest extends PackageFixture {
         ini(edit(INI, "lib", null));
         Packager.pack(request().defaultLib(List.of(dep)));
         assertEquals(List.of("dep-1.0.jar"), names(out(APP + "/lib")));
+    }
+
+    @Test
+    void theBuildToolsPropertiesAreFilledInFirstAndAFailureIsWordedUnderTheKitsHeading() throws IOException, KitFailure {
+        java.util.Map<String, String> values = java.util.Map.of("name", APP, "version", "1.2.0");
+        IniProperties properties = new IniProperties(values::get, name -> "the test fills in ${name} and ${version}");
+        ini(edit(edit(INI, "appName", "appName = ${name}"), "productVersion", "productVersion = ${version}"));
+        Packager.pack(request().properties(properties));
+        assertTrue(Files.isRegularFile(out(APP + "-1.2.0.msi")), "the app's name and version filled in");
+        var before = contents(dir.resolve("out"));
+        ini(edit(INI, "companyName", "companyName = ${vendor}"));
+        KitFailure f = org.junit.jupiter.api.Assertions.assertThrows(KitFailure.class,
+                () -> Packager.pack(request().properties(properties)));
+        assertTrue(f.isRefusal(), f.getMessage());
+        String nl = System.lineSeparator();
+        assertEquals("strix-kit did not package into " + dir.resolve("out") + ":" + nl
+                + dir.resolve("app.ini") + ":11: '${vendor}' has no value in this build" + nl
+                + dir.resolve("app.ini") + ":11: hint: the test fills in ${name} and ${version}", f.getMessage());
+        assertEquals(before, contents(dir.resolve("out")));
     }
 }

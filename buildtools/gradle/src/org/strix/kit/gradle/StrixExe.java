@@ -3,16 +3,13 @@ package org.strix.kit.gradle;
 import java.io.File;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.HashSet;
 import java.util.List;
-import java.util.Map;
 import java.util.Set;
 import java.util.concurrent.Callable;
 
-import org.gradle.api.DefaultTask;
 import org.gradle.api.GradleException;
 import org.gradle.api.file.FileCollection;
-import org.gradle.api.tasks.Input;
-import org.gradle.api.tasks.InputFile;
 import org.gradle.api.tasks.InputFiles;
 import org.gradle.api.tasks.Optional;
 import org.gradle.api.tasks.OutputDirectory;
@@ -28,29 +25,10 @@ import org.strix.kit.KitFailure;
  * names, the jar, the base and the lib are the task's inputs and the launcher
  * and its lib folder its outputs, so a build with none of them changed leaves
  * the task up to date. Every rule is the kit's: a refusal fails the task with
- * the kit's lines, a warning is logged as one. Each value is kept as given
- * and read when the task runs (a callable is called then). Written against
- * the part of Gradle's API that has stayed the same from 4.x to 8.x.
+ * the kit's lines, a warning is logged as one.
  */
-public class StrixExe extends DefaultTask {
-    private Object ini;
+public class StrixExe extends StrixTask {
     private Object output;
-    private Object jar;
-    private Object base;
-    private Object lib;
-    private Object signCommand;
-    private Object properties;
-
-    /** The kit INI (required). */
-    @InputFile
-    public File getIni() {
-        return file(ini);
-    }
-
-    /** Anything {@code project.file()} takes. */
-    public void setIni(Object ini) {
-        this.ini = ini;
-    }
 
     /** The launcher to write (required). */
     @OutputFile
@@ -60,34 +38,6 @@ public class StrixExe extends DefaultTask {
 
     public void setOutput(Object output) {
         this.output = output;
-    }
-
-    /** The jar put inside the launcher when the INI names no {@code jar =}. */
-    @InputFile
-    @Optional
-    public File getJar() {
-        return file(jar);
-    }
-
-    public void setJar(Object jar) {
-        this.jar = jar;
-    }
-
-    /** Another launcher to start from; by default the kit's own. */
-    @InputFile
-    @Optional
-    public File getBase() {
-        return file(base);
-    }
-
-    public void setBase(Object base) {
-        this.base = base;
-    }
-
-    /** The jars copied into lib beside the launcher; none by default. */
-    @InputFiles
-    public FileCollection getLib() {
-        return lib == null ? getProject().files() : getProject().files(lib);
     }
 
     /**
@@ -109,7 +59,7 @@ public class StrixExe extends DefaultTask {
             List<File> files = new ArrayList<>();
             File ini = getIni();
             if (ini != null) {
-                for (Path read : Kit.reads(request(ini, false))) {
+                for (Path read : Kit.reads(request(ini))) {
                     files.add(read.toFile());
                 }
             }
@@ -117,25 +67,9 @@ public class StrixExe extends DefaultTask {
         });
     }
 
-    /** Anything {@code project.files()} takes. */
-    public void setLib(Object lib) {
-        this.lib = lib;
-    }
-
-    /** A signing command, run as {@code strix-kit sign} runs it; empty for none. */
-    @Input
-    public List<String> getSignCommand() {
-        return TaskValues.texts(signCommand);
-    }
-
-    /** A list, or a callable that gives one. */
-    public void setSignCommand(Object signCommand) {
-        this.signCommand = signCommand;
-    }
-
     /** The folder is the task's output: a file of an earlier lib that is gone from this one goes too. */
     private static void clearAllBut(File folder, Set<File> files) {
-        Set<String> names = new java.util.HashSet<>();
+        Set<String> names = new HashSet<>();
         for (File file : files) {
             names.add(file.getName());
         }
@@ -150,81 +84,25 @@ public class StrixExe extends DefaultTask {
         }
     }
 
-    /**
-     * The values of {@code ${name}} in the INI, by name; the plugin gives the project's version,
-     * name, group and description. None (the default): the INI is read as written.
-     */
-    @Input
-    @Optional
-    public Map<String, String> getProperties() {
-        return TaskValues.textMap(properties);
-    }
-
-    /** A map, or a callable that gives one. */
-    public void setProperties(Object properties) {
-        this.properties = properties;
-    }
-
-    private File file(Object value) {
-        Object now = TaskValues.now(value);
-        return now == null ? null : getProject().file(now);
-    }
-
-    /**
-     * The request for INI, without the output: what the kit reads and makes. Properties that cannot be
-     * filled in fail the build when it runs; for its inputs the INI is then read as written.
-     */
-    private BuildRequest request(File ini, boolean running) {
-        BuildRequest request = new BuildRequest(ini.toPath());
-        String filled;
-        try {
-            filled = TaskValues.filledIni(ini, getProperties());
-        } catch (GradleException e) {
-            if (running) {
-                throw e;
-            }
-            filled = null;
-        }
-        if (filled != null) {
-            request.iniText(filled);
-        }
-        File jar = getJar();
-        if (jar != null) {
-            request.defaultJar(jar.toPath());
-        }
-        File base = getBase();
-        if (base != null) {
-            request.base(base.toPath());
-        }
-        return request;
+    /** The request for INI, without the output: what the kit reads and makes. */
+    private BuildRequest request(File ini) {
+        return new BuildRequest(ini).properties(iniProperties()).defaultJar(getJar()).base(getBase());
     }
 
     @TaskAction
     public void build() {
-        File ini = getIni();
         File output = getOutput();
-        if (ini == null || output == null) {
-            throw new GradleException("the task " + getPath() + " needs ini and output");
-        }
-        BuildRequest request = request(ini, true).output(output.toPath());
-        List<String> command = getSignCommand();
-        if (!command.isEmpty()) {
-            request.signCommand(command);
-        }
+        BuildRequest request = request(getIni()).output(output).signCommand(getSignCommand()).createFolder(true);
         File libFolder = getLibFolder();
         Set<File> files = getLib().getFiles();
         clearAllBut(libFolder, files);
         if (files.isEmpty()) {
             libFolder.delete();
         } else {
-            List<Path> paths = new ArrayList<>();
-            for (File file : files) {
-                paths.add(file.toPath());
-            }
-            request.lib(BuildRequest.DEFAULT_LIB_FOLDER, paths);
+            request.lib(BuildRequest.DEFAULT_LIB_FOLDER, paths(files));
         }
         try {
-            Kit.build(request.createFolder(true)).warnings().forEach(getLogger()::warn);
+            Kit.build(request).warnings().forEach(getLogger()::warn);
         } catch (KitFailure failure) {
             throw new GradleException(failure.getMessage());
         }

@@ -65,34 +65,32 @@ public class StrixPlugin implements Plugin<Project> {
     /** strixExe: the launcher with the jar task's output inside, its lib beside it. */
     protected StrixExe addExeTask(Project project, StrixExtension extension, Task jar) {
         return project.getTasks().create(EXE_TASK, StrixExe.class, task -> {
-            task.setGroup(GROUP);
             task.setDescription("Makes the Windows launcher with the project's jar inside and its lib beside it.");
-            task.dependsOn(jar);
-            task.setIni((Callable<File>) extension::getIni);
-            task.setBase((Callable<File>) extension::getBase);
-            task.setJar((Callable<File>) () -> jar.getOutputs().getFiles().getSingleFile());
+            fromExtension(task, project, extension, jar);
             task.setOutput((Callable<File>) () ->
                     new File(new File(project.getBuildDir(), OUTPUT_FOLDER), project.getName() + ".exe"));
-            task.setSignCommand((Callable<Object>) extension::getSignCommand);
-            task.setLib((Callable<FileCollection>) extension::getLib);
-            task.setProperties((Callable<Map<String, String>>) () -> projectValues(project));
         });
     }
 
     /** strixPackage: the app folder, its zip and its MSI in build/strix/package, the jar task's output inside the exe. */
     protected StrixPackage addPackageTask(Project project, StrixExtension extension, Task jar) {
         return project.getTasks().create(PACKAGE_TASK, StrixPackage.class, task -> {
-            task.setGroup(GROUP);
             task.setDescription("Packages the application for Windows: the app folder, its zip and its MSI.");
-            task.dependsOn(jar);
-            task.setIni((Callable<File>) extension::getIni);
-            task.setBase((Callable<File>) extension::getBase);
-            task.setJar((Callable<File>) () -> jar.getOutputs().getFiles().getSingleFile());
+            fromExtension(task, project, extension, jar);
             task.setOutputDir((Callable<File>) () ->
                     new File(new File(project.getBuildDir(), OUTPUT_FOLDER), PACKAGE_FOLDER));
-            task.setSignCommand((Callable<Object>) extension::getSignCommand);
-            task.setLib((Callable<FileCollection>) extension::getLib);
-            task.setProperties((Callable<Map<String, String>>) () -> projectValues(project));
         });
+    }
+
+    /** What every task of the plugin takes from the strix { } block and the project, the jar task's output inside. */
+    private static void fromExtension(StrixTask task, Project project, StrixExtension extension, Task jar) {
+        task.setGroup(GROUP);
+        task.dependsOn(jar);
+        task.setIni((Callable<File>) extension::getIni);
+        task.setBase((Callable<File>) extension::getBase);
+        task.setJar((Callable<File>) () -> jar.getOutputs().getFiles().getSingleFile());
+        task.setSignCommand((Callable<Object>) extension::getSignCommand);
+        task.setLib((Callable<FileCollection>) extension::getLib);
+        task.setProperties((Callable<Map<String, String>>) () -> projectValues(project));
     }
 }

@@ -239,7 +239,7 @@ class MendsTest extends KitFixture {
         List<String> command = new ArrayList<>(List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
                 "-cp", SafetyTest.classPath(), KitLoop.class.getName(), "1"));
         command.addAll(List.of(args));
-        return new ProcessBuilder(command).directory(dir.toFile()).redirectErrorStream(true).start();
+        return KitProcess.withDefaultSigint(command).directory(dir.toFile()).redirectErrorStream(true).start();
     }
 
     @Test

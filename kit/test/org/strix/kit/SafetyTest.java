@@ -353,7 +353,7 @@ class SafetyTest extends KitFixture {
         List<String> command = new ArrayList<>(List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
                 "-cp", classPath(), KitLoop.class.getName(), String.valueOf(rounds)));
         command.addAll(List.of(args));
-        return new ProcessBuilder(command).directory(dir.toFile()).redirectErrorStream(true).start();
+        return KitProcess.withDefaultSigint(command).directory(dir.toFile()).redirectErrorStream(true).start();
     }
 
     static String readyLine(Process p) throws IOException {

@@ -8,6 +8,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
 import org.junit.jupiter.api.Test;
+import org.strix.kit.KitProcess;
 
 /** A package stopped by a signal while wixl runs leaves OUTDIR as it was. */
 class PackageInterruptTest extends PackageFixture {
@@ -27,8 +28,9 @@ class PackageInterruptTest extends PackageFixture {
         Files.createDirectories(dir.resolve("out"));
         for (String signal : new String[] {"TERM", "INT"}) {
             Path mark = dir.resolve("started-" + signal);
-            ProcessBuilder builder = new ProcessBuilder(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
-                    "-cp", classPath(), "org.strix.kit.cli.Main", "package", path("app.ini"), "-o", path("out"))
+            ProcessBuilder builder = KitProcess.withDefaultSigint(List.of(
+                    Path.of(System.getProperty("java.home"), "bin", "java").toString(),
+                    "-cp", classPath(), "org.strix.kit.cli.Main", "package", path("app.ini"), "-o", path("out")))
                     .redirectErrorStream(true).redirectOutput(ProcessBuilder.Redirect.DISCARD);
             builder.environment().put("PATH", bin + java.io.File.pathSeparator + System.getenv("PATH"));
             builder.environment().put("STRIX_TEST_MARK", mark.toString());

@@ -151,8 +151,12 @@ class SecondStartTests(LifecycleCase):
         for second in running:
             self.assertEndedQuietly(second.wait())
         got = self.received(java, 10)
-        self.assertEqual([s["args"] for s in got], [[f"doc-{i}.txt"] for i in range(10)])
-        self.assertEqual(len(got), 10)
+        # Ten starts at once take the store's lock in any order: each document
+        # arrives once, in the order of the stamps the lock handed out.
+        self.assertEqual(sorted(s["args"][0] for s in got), sorted(f"doc-{i}.txt" for i in range(10)))
+        stamps = [int(s["name"][:16], 16) for s in got]
+        self.assertEqual(stamps, sorted(stamps))
+        self.assertEqual(len(set(stamps)), 10)
         self.assertEqual(len(java.app_runs()), 1)
 
     def test_a_second_start_before_the_listener_is_kept(self):

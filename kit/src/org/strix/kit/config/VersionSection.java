@@ -73,6 +73,8 @@ final class VersionSection {
                         Suggest.hint(e.key, keys)));
                 continue;
             }
+            // The line of every key written, refused or not, so that no later check calls it missing.
+            config.versionLines.put(e.key, e.line);
             // Version texts are stored in UTF-16 and read as such.
             if (e.value.length() > Config.MAX_TEXT_UNITS) {
                 problems.add(new Problem(e.line, e.key + ": " + e.value.length() + " characters, at most "
@@ -90,7 +92,6 @@ final class VersionSection {
                 config.version.strings.put("FileVersion", e.value);
             }
             config.version.strings.put(key[1], e.value);
-            config.versionLines.put(e.key, e.line);
         }
     }
 }

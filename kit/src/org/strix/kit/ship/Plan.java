@@ -107,8 +107,10 @@ final class Plan {
         int line = versionLine("productVersion");
         versionText = text;
         if (text.isEmpty()) {
-            problems.add(new Problem(config.packaging.line, "package needs productVersion in [version]: it is the "
-                    + "installer's version, which upgrades compare", "add [version] productVersion = 1.2.0", true));
+            // A productVersion written but refused by the [version] rules has its own line already.
+            if (line == 0)
+                problems.add(new Problem(config.packaging.line, "package needs productVersion in [version]: it is the "
+                        + "installer's version, which upgrades compare", "add [version] productVersion = 1.2.0", true));
             return;
         }
         String[] parts = text.split("\\.", -1);

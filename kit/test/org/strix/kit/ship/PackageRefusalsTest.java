@@ -2,6 +2,7 @@ package org.strix.kit.ship;
 
 import org.strix.kit.io.Leftovers;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
@@ -117,6 +118,16 @@ class PackageRefusalsTest extends PackageFixture {
                     Files.createDirectories(dir.resolve("out"));
                     writeText(path("out/" + APP + "-1.2.0.zip"), "zip");
                 }, "Harbor Ledger-1.2.0.zip: there already, and no Harbor Ledger-1.2.0.wxs"));
+    }
+
+    @Test
+    void aRefusedProductVersionIsNotAlsoCalledMissing() throws IOException {
+        // As a task that fills in nothing hands the INI over.
+        line("productVersion", "productVersion = ${version}").apply();
+        CliResult r = pack();
+        assertEquals(2, r.code, r.toString());
+        assertTrue(r.err.contains("app.ini:10: productVersion = ${version}: expected one to four dotted numbers"), r.err);
+        assertFalse(r.err.contains("needs productVersion"), r.err);
     }
 
     @Test

@@ -22,13 +22,8 @@ final class MsiSigner {
     private MsiSigner() {
     }
 
-    static void sign(Path msi, String shown, List<String> command) throws KitFailure, IOException {
-        Set<String> before;
-        try {
-            before = Msi.names(msi);
-        } catch (Msi.Unreadable u) {
-            throw new KitFailure(shown + ": " + u.getMessage(), ExitCode.UNUSABLE);
-        }
+    /** Signs msi, whose stream names (read when it was checked) are before. */
+    static void sign(Path msi, Set<String> before, String shown, List<String> command) throws KitFailure, IOException {
         if (before.contains(Msi.SIGNATURE_STREAM))
             throw new KitFailure(shown + ": signed already before signing", ExitCode.UNUSABLE);
         boolean namesOut = false;

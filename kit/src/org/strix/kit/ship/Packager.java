@@ -20,6 +20,7 @@ import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Set;
 
 /**
  * strix-kit package: the app folder, its zip and its MSI in OUTDIR. Everything is made in a
@@ -132,9 +133,10 @@ public final class Packager {
         byte[] source = Wxs.write(plan.product, tree).getBytes(StandardCharsets.UTF_8);
         Leftovers.create(() -> Files.write(wxs, source, StandardOpenOption.CREATE_NEW));
         Path msi = staging.folder.resolve(outputs.msi.getFileName().toString());
-        makeMsiAndZip(wixl, tree, app, wxs, msi, staging.folder.resolve(outputs.zip.getFileName().toString()));
+        Set<String> streams = makeMsiAndZip(wixl, tree, app, wxs, msi,
+                staging.folder.resolve(outputs.zip.getFileName().toString()));
         if (request.signCommand != null)
-            MsiSigner.sign(msi, outputs.shown(msi.getFileName().toString()), request.signCommand);
+            MsiSigner.sign(msi, streams, outputs.shown(msi.getFileName().toString()), request.signCommand);
         List<String> lines = new ArrayList<>(built.warnings());
         outputs.commit(staging, lines);
         staging.remove();
@@ -195,8 +197,8 @@ public final class Packager {
         Files.setLastModifiedTime(to, Files.getLastModifiedTime(from));
     }
 
-    /** wixl makes the MSI while this thread writes the zip. */
-    private static void makeMsiAndZip(Path wixl, Tree tree, Path app, Path wxs, Path msi, Path zip)
+    /** wixl makes the MSI while this thread writes the zip; the MSI's stream names. */
+    private static Set<String> makeMsiAndZip(Path wixl, Tree tree, Path app, Path wxs, Path msi, Path zip)
             throws IOException, KitFailure {
         Wixl running = Wixl.start(wixl, wxs.getParent(), wxs.getFileName().toString(), msi.getFileName().toString());
         try {
@@ -210,7 +212,7 @@ public final class Packager {
         if (failed != null)
             throw new KitFailure(failed, ExitCode.UNUSABLE);
         try {
-            Msi.names(msi);
+            return Msi.names(msi);
         } catch (Msi.Unreadable u) {
             throw new KitFailure("strix-kit package: wixl wrote an MSI that does not read as one (" + u.getMessage()
                     + "); nothing was written", ExitCode.UNUSABLE);

@@ -22,8 +22,9 @@ class PackageInterruptTest extends PackageFixture {
         Path bin = dir.resolve("bin");
         Files.createDirectories(bin);
         Path wixl = bin.resolve("wixl");
-        // Says it started, then takes its time; it writes nothing, as when it is stopped too.
-        Files.writeString(wixl, "#!/bin/sh\n: > \"$STRIX_TEST_MARK\"\nsleep 3\n");
+        // Says it started, then runs until it is stopped, writing nothing: a signal that comes
+        // late on a busy machine still finds it running (exec, so stopping it ends the sleep too).
+        Files.writeString(wixl, "#!/bin/sh\n: > \"$STRIX_TEST_MARK\"\nexec sleep 300\n");
         wixl.toFile().setExecutable(true);
         Files.createDirectories(dir.resolve("out"));
         for (String signal : new String[] {"TERM", "INT"}) {

@@ -7,11 +7,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build/java
 classes=$out/kit-classes
+version=$(tr -d ' \n' < "$root/VERSION")
 for base in launcher.exe launcher-console.exe; do
     [ -f "$root/dist/$base" ] || { echo "dist/$base is missing: make win first" >&2; exit 1; }
 done
-rm -rf "$classes" "$out/kit-test-classes"
-rm -rf "$out/gen"
+rm -rf "$classes" "$out/kit-test-classes" "$out/gen"
 mkdir -p "$classes/org/strix/kit/bases" "$out/gen"
 python3 "$root/tools/config_table.py" --java "$out/gen"
 # The kit's own version, for what it writes (the import's Maven plugin block).
@@ -21,7 +21,7 @@ package org.strix.kit;
 
 /** The kit's version: the VERSION file's, written by kit/build.sh. */
 public final class KitVersion {
-    public static final String VERSION = "$(tr -d ' \n' < "$root/VERSION")";
+    public static final String VERSION = "$version";
 
     private KitVersion() {
     }
@@ -30,7 +30,6 @@ JAVA
 javac --release 11 -Xlint:all -Werror -encoding UTF-8 -d "$classes" \
     $(find "$root/kit/src" "$out/gen" -name '*.java')
 cp "$root/dist/launcher.exe" "$root/dist/launcher-console.exe" "$classes/org/strix/kit/bases/"
-version=$(cat "$root/VERSION")
 printf 'Main-Class: org.strix.kit.cli.Main\nImplementation-Title: strix-kit\nImplementation-Version: %s\n' \
     "$version" > "$out/kit-manifest.txt"
 jar --create --file "$out/strix-kit.jar" --manifest "$out/kit-manifest.txt" -C "$classes" .

@@ -29,7 +29,7 @@ final class Pictures {
         if (config.bitmapPath.isEmpty())
             return null;
         try {
-            return Images.bitmapFromFile(FileIo.readAll(Path.of(config.bitmapPath)));
+            return Images.bitmapFromFile(Images.readFile(Path.of(config.bitmapPath)));
         } catch (Refusal r) {
             problems.add(new Problem(config.bitmapLine, "cannot read the bitmap " + config.bitmapPath + ": " + r.why()));
         } catch (BadPicture p) {
@@ -43,7 +43,7 @@ final class Pictures {
         if (config.iconPath.isEmpty())
             return null;
         try {
-            return Images.iconFromFile(FileIo.readAll(Path.of(config.iconPath)));
+            return Images.iconFromFile(Images.readFile(Path.of(config.iconPath)));
         } catch (Refusal r) {
             problems.add(new Problem(config.iconLine, "cannot read the icon " + config.iconPath + ": " + r.why()));
         } catch (BadPicture p) {

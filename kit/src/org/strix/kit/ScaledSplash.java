@@ -58,7 +58,7 @@ final class ScaledSplash {
             String path = e.getValue();
             Bitmap bitmap;
             try {
-                bitmap = Images.bitmapFromFile(FileIo.readAll(Path.of(path)));
+                bitmap = Images.bitmapFromFile(Images.readFile(Path.of(path)));
             } catch (Refusal r) {
                 problems.add(new Problem(line, "cannot read the bitmap " + path + ": " + r.why()));
                 continue;

@@ -24,10 +24,6 @@ public final class Manifest {
         return utf8 || dpi != DPI_NONE || level != LEVEL_NONE || systems != 0;
     }
 
-    boolean sameAs(Manifest o) {
-        return utf8 == o.utf8 && dpi == o.dpi && level == o.level && systems == o.systems;
-    }
-
     String xml() {
         StringBuilder x = new StringBuilder(
                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"

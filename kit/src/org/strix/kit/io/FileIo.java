@@ -54,7 +54,6 @@ public final class FileIo {
         }
     }
 
-    /** Whether the path exists as anything, a dangling link too. */
     /** Both exist and are one file, however they are reached. */
     public static boolean sameFile(Path a, Path b) {
         try {

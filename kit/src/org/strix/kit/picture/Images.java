@@ -1,7 +1,10 @@
 package org.strix.kit.picture;
 
 import org.strix.kit.io.ByteBuf;
+import org.strix.kit.io.FileIo;
 import org.strix.kit.io.Le;
+import org.strix.kit.io.Refusal;
+import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -10,9 +13,20 @@ public final class Images {
     private static final int BMP_FILE_HEADER = 14, INFO_HEADER = 40, MAX_SIDE = 32767;
     private static final String PICTURE_HINT = "save it as a 24-bit BMP without compression, or as a PNG";
 
+    // The largest splash the launcher takes, 4096 x 4096 pixels of four bytes, stored without
+    // compression, with room for headers: no picture or icon the kit takes needs a larger file.
+    private static final int MAX_FILE_BYTES = 80 << 20;
+
     private Images() {
     }
 
+    /** A picture file read for the readers below; one larger than any they take is refused unread. */
+    public static byte[] readFile(Path file) throws Refusal {
+        byte[] bytes = FileIo.readAtMost(file, MAX_FILE_BYTES);
+        if (bytes.length > MAX_FILE_BYTES)
+            throw new Refusal("larger than " + (MAX_FILE_BYTES >> 20) + " MiB, more than any splash picture or icon");
+        return bytes;
+    }
 
     /** A BMP file checked and turned into the packed bitmap a resource holds: header, pixels bottom-up. */
     public static Bitmap bitmapFromFile(byte[] f) throws BadPicture {

@@ -1,6 +1,5 @@
 package org.strix.kit.picture;
 
-import org.strix.kit.io.FileIo;
 import org.strix.kit.io.Refusal;
 import java.nio.file.Path;
 
@@ -15,7 +14,7 @@ public final class PictureCheck {
     /** null when the kit takes the file as the splash picture, else why not. */
     public static String bitmapProblem(Path file) {
         try {
-            Images.bitmapFromFile(FileIo.readAll(file));
+            Images.bitmapFromFile(Images.readFile(file));
             return null;
         } catch (Refusal r) {
             return "cannot be read: " + r.why();
@@ -27,7 +26,7 @@ public final class PictureCheck {
     /** null when the kit takes the file as the icon, else why not. */
     public static String iconProblem(Path file) {
         try {
-            Images.iconFromFile(FileIo.readAll(file));
+            Images.iconFromFile(Images.readFile(file));
             return null;
         } catch (Refusal r) {
             return "cannot be read: " + r.why();
